@@ -1,0 +1,175 @@
+#pragma once
+// File Manager: file specifications, the per-process catalogue of directory IDs, catalogue
+// information, folder enumeration, data forks and Finder information.
+//
+// An FSSpec names an object by volume, parent directory ID and name. Directory IDs are handed
+// out by this process on first sight (1 = parent of a volume root, 2 = a volume root) and
+// never leave it; only alias records cross process boundaries.
+
+#include "toolbox/files/types.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace toolbox {
+
+inline constexpr int32_t fsRtParID = 1; // parent of a volume root
+inline constexpr int32_t fsRtDirID = 2; // a volume root
+
+struct FSSpec {
+    int16_t vRefNum = 0;
+    int32_t parID = 0;
+    Str255 name;
+    bool operator==(const FSSpec&) const = default;
+};
+
+// ---- Paths ----------------------------------------------------------------------------------
+
+// The specification of the object at an absolute path (which need not exist; its parent must).
+// A missing object in an existing folder gives fnfErr and a usable specification.
+OSErr FSSpecFromPath(const std::string& path, FSSpec& spec);
+// The absolute path a specification names (the object need not exist).
+OSErr PathFromFSSpec(const FSSpec& spec, std::string& path);
+// The path of a directory by volume and ID.
+OSErr PathFromDirID(int16_t vRefNum, int32_t dirID, std::string& path);
+// The directory ID of an existing folder (handing one out on first sight).
+OSErr DirIDFromPath(const std::string& path, int16_t& vRefNum, int32_t& dirID);
+
+// FSMakeFSSpec: name may be a plain name or empty (then the spec names the folder dirID
+// itself). A missing object in an existing folder gives fnfErr with spec filled in.
+OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, std::string_view name, FSSpec& spec);
+
+// ---- Catalogue --------------------------------------------------------------------------------
+
+// Finder flag bits.
+inline constexpr uint16_t kIsOnDesk = 0x0001;
+inline constexpr uint16_t kHasCustomIcon = 0x0400;
+inline constexpr uint16_t kIsStationery = 0x0800;
+inline constexpr uint16_t kNameLocked = 0x1000;
+inline constexpr uint16_t kHasBundle = 0x2000;
+inline constexpr uint16_t kIsInvisible = 0x4000;
+inline constexpr uint16_t kIsAlias = 0x8000;
+
+struct CatalogInfo {
+    Str255 name;            // the object's own name
+    int16_t vRefNum = 0;
+    int32_t parentDirID = 0;
+    int32_t nodeID = 0;     // the folder's own directory ID (folders only)
+    bool isFolder = false;
+    bool isLocked = false;  // no write permission bits
+    bool isSymlink = false; // an alias file on this platform
+    uint16_t finderFlags = 0; // includes kIsInvisible for dot names and .hidden entries
+    OSType fileType = 0;
+    OSType fileCreator = 0;
+    uint32_t valence = 0;   // entries of a folder (sidecars not counted)
+    uint64_t dataLength = 0;
+    int64_t modificationTime = 0; // seconds since the Unix epoch
+};
+
+// Information about the object a specification names.
+OSErr FSGetCatalogInfo(const FSSpec& spec, CatalogInfo& info);
+// The index-th entry (1-based) of folder dirID, in the order Linux file managers show names
+// (case-insensitive, locale-aware). Reading index 1 reads the folder afresh; later indexes
+// come from that one read while the folder is unchanged. Past the end: fnfErr.
+OSErr FSGetCatalogInfoByIndex(int16_t vRefNum, int32_t dirID, uint32_t index, CatalogInfo& info);
+
+// One whole folder listing, in file-manager order: for callers that walk a folder at once.
+// Fills only what the listing can give without a stat per entry where the file system tells
+// the type in the directory entry; isFolder is always right (symlinks report their own kind).
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+    bool isSymlink = false;
+    bool isInvisible = false; // dot name or listed in the folder's .hidden file
+};
+OSErr ListFolder(int16_t vRefNum, int32_t dirID, std::vector<FolderEntry>& entries);
+
+// ---- Volumes ----------------------------------------------------------------------------------
+
+struct VolumeInfo {
+    int16_t vRefNum = 0;
+    Str255 name;
+    std::string mountPath;
+    bool readOnly = false;
+};
+// Volumes by 1-based index: 1 is the startup disk (vRefNum -1), then the mounts that Linux
+// file managers show. Past the end: nsvErr.
+OSErr GetIndVolume(int index, VolumeInfo& info);
+OSErr GetVolumeInfo(int16_t vRefNum, VolumeInfo& info);
+inline constexpr int16_t kStartupDiskVRefNum = -1;
+
+// ---- Folders (Folder Manager) -----------------------------------------------------------------
+
+inline constexpr int16_t kOnSystemDisk = -32768;
+inline constexpr int16_t kUserDomain = -32763;
+inline constexpr bool kCreateFolder = true;
+inline constexpr bool kDontCreateFolder = false;
+
+inline constexpr OSType kPreferencesFolderType = FourCC("pref");
+inline constexpr OSType kDesktopFolderType = FourCC("desk");
+inline constexpr OSType kFavoritesFolderType = FourCC("favs");
+inline constexpr OSType kUsersFolderType = FourCC("usrs");
+inline constexpr OSType kCurrentUserFolderType = FourCC("cusr");
+inline constexpr OSType kApplicationsFolderType = FourCC("apps");
+inline constexpr OSType kDeveloperApplicationsFolderType = FourCC("dapp");
+inline constexpr OSType kMenuIconFolderType = FourCC("vqmi"); // where "KRV_Menu.icns" lives
+
+// FindFolder: the folder's volume and directory ID. A missing folder gives fnfErr unless
+// createFolder is set (then it is created with its parents).
+OSErr FindFolder(int16_t vRefNum, OSType folderType, bool createFolder, int16_t& foundVRefNum,
+                 int32_t& foundDirID);
+// The path FindFolder would use, whether or not the folder exists.
+std::string FolderPath(OSType folderType);
+
+// ---- Data forks -------------------------------------------------------------------------------
+
+inline constexpr int8_t fsCurPerm = 0;
+inline constexpr int8_t fsRdPerm = 1;
+inline constexpr int8_t fsWrPerm = 2;
+inline constexpr int8_t fsRdWrPerm = 3;
+
+// Creates an empty file with the given creator, type and script (dupFNErr if it exists).
+OSErr FSpCreate(const FSSpec& spec, OSType creator, OSType fileType, ScriptCode script);
+OSErr FSpDirCreate(const FSSpec& spec, ScriptCode script, int32_t& createdDirID);
+// Deletes a file with its sidecar, or an empty folder (fBsyErr if not empty).
+OSErr FSpDelete(const FSSpec& spec);
+OSErr FSpOpenDF(const FSSpec& spec, int8_t permission, int16_t& refNum);
+OSErr FSRead(int16_t refNum, int32_t& count, void* buffer);   // eofErr when short
+OSErr FSWrite(int16_t refNum, int32_t& count, const void* buffer);
+OSErr GetEOF(int16_t refNum, int32_t& logEOF);
+OSErr SetEOF(int16_t refNum, int32_t logEOF);
+OSErr GetFPos(int16_t refNum, int32_t& position);
+OSErr SetFPos(int16_t refNum, int32_t position); // from the start
+OSErr FSClose(int16_t refNum);
+
+// Whole-fork helpers for the readers and writers of settings files.
+OSErr ReadDataFork(const FSSpec& spec, std::vector<uint8_t>& bytes);
+// Replaces the data fork atomically: a temporary file beside it, flushed, renamed over the
+// file. The sidecar (Finder info, resource fork) is untouched; a missing file is created
+// with creator and type. On failure the old file is left as it was and the error returned.
+OSErr ReplaceDataForkAtomically(const FSSpec& spec, std::span<const uint8_t> bytes,
+                                OSType creator, OSType fileType);
+
+// ---- Finder information -----------------------------------------------------------------------
+
+struct FInfo {
+    OSType fdType = 0;
+    OSType fdCreator = 0;
+    uint16_t fdFlags = 0;
+    int16_t fdLocationV = 0;
+    int16_t fdLocationH = 0;
+    int16_t fdFldr = 0;
+};
+// Finder info from the sidecar; a file without one reports type/creator 0 and flags derived
+// from the file system (kIsInvisible for dot names and .hidden entries).
+OSErr FSpGetFInfo(const FSSpec& spec, FInfo& info);
+// Writes type, creator and flags to the sidecar. kIsInvisible set/cleared here is stored in
+// the sidecar only.
+OSErr FSpSetFInfo(const FSSpec& spec, const FInfo& info);
+// Locked = no write permission bits.
+OSErr FSpSetFLock(const FSSpec& spec);
+OSErr FSpRstFLock(const FSSpec& spec);
+
+} // namespace toolbox
