@@ -1,0 +1,110 @@
+#include "common/item_list_file.h"
+
+#include "common/pref_io.h"
+#include "common/prefs_files.h"
+
+#include <limits>
+
+using namespace toolbox;
+using namespace common::detail;
+
+namespace common {
+
+ParsedItemList ParseItemList(std::span<const uint8_t> bytes) {
+    ParsedItemList list;
+    if (bytes.empty()) return list;
+    if (bytes.size() < 2) {
+        list.damaged = true;
+        return list;
+    }
+    const int16_t count = int16_t(ReadU16(bytes.data()));
+    if (count < 0) {
+        list.damaged = true;
+        return list;
+    }
+    std::size_t wanted = std::size_t(count);
+    if (wanted > kItemTableCapacity) {
+        wanted = kItemTableCapacity;
+        list.damaged = true;
+    }
+    std::size_t pos = 2;
+    list.items.reserve(wanted);
+    for (std::size_t i = 0; i < wanted; ++i) {
+        if (bytes.size() - pos < 4) {
+            list.damaged = true;
+            break;
+        }
+        const int32_t length = int32_t(ReadU32(bytes.data() + pos));
+        pos += 4;
+        if (length < 0 || std::size_t(length) > bytes.size() - pos) {
+            list.damaged = true;
+            break;
+        }
+        ItemData item;
+        item.alias.assign(bytes.begin() + pos, bytes.begin() + pos + std::size_t(length));
+        pos += std::size_t(length);
+        list.items.push_back(std::move(item));
+    }
+    return list;
+}
+
+bool SerializeItemList(std::span<const ItemData> items, std::vector<uint8_t>& out) {
+    if (items.size() > std::size_t(std::numeric_limits<int16_t>::max())) return false;
+    std::size_t total = 2;
+    for (const ItemData& item : items) {
+        if (item.alias.size() > std::size_t(std::numeric_limits<int32_t>::max())) return false;
+        total += 4 + item.alias.size();
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(total);
+    AppendU16(bytes, uint16_t(items.size()));
+    for (const ItemData& item : items) {
+        AppendU32(bytes, uint32_t(item.alias.size()));
+        bytes.insert(bytes.end(), item.alias.begin(), item.alias.end());
+    }
+    out = std::move(bytes);
+    return true;
+}
+
+ItemListRead ReadItemList(std::string_view fileName) {
+    ItemListRead result;
+    FSSpec spec;
+    result.err = PrefSpec(fileName, kDontCreateFolder, spec);
+    if (result.err != noErr) return result;
+    std::vector<uint8_t> bytes;
+    int32_t length = 0;
+    result.err = ReadForkPrefix(spec, kMaxPrefFileBytes, bytes, length);
+    if (result.err != noErr) return result;
+    ParsedItemList parsed = ParseItemList(bytes);
+    result.items = std::move(parsed.items);
+    result.damaged = parsed.damaged;
+    return result;
+}
+
+OSErr WriteItemList(std::string_view fileName, std::span<const ItemData> items) {
+    std::vector<uint8_t> bytes;
+    if (!SerializeItemList(items, bytes)) return paramErr;
+    return ReplacePrefFile(fileName, bytes);
+}
+
+OSErr ResolveItem(ItemData& item, FSSpec& target, bool& wasChanged) {
+    wasChanged = false;
+    if (item.isSeparator()) return paramErr;
+    AliasHandle alias = item.alias; // resolve a copy: a failed resolution changes nothing
+    bool changed = false;
+    OSErr err = ResolveAliasWithMountFlags(nullptr, alias, target, changed, kResolveAliasFileNoUI);
+    if (err != noErr) return err;
+    if (changed && !alias.empty()) {
+        item.alias = std::move(alias);
+        wasChanged = true;
+    }
+    return noErr;
+}
+
+OSErr RecordedItemName(const ItemData& item, Str63& name) {
+    name = Str63();
+    if (item.isSeparator()) return paramErr;
+    return GetAliasInfo(item.alias, asiAliasName, name);
+}
+
+} // namespace common

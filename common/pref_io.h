@@ -1,0 +1,49 @@
+#pragma once
+// Access to files of the Preferences folder, shared by the readers and writers of this library.
+
+#include "toolbox/files/files.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace common::detail {
+
+// No real list file comes near this; a larger file is read up to here only, so that a stray
+// huge file cannot exhaust memory.
+inline constexpr std::size_t kMaxPrefFileBytes = 64u << 20;
+
+// The specification of a file in the Preferences folder. With create, a missing Preferences
+// folder is created. Returns noErr when the file exists, fnfErr (with spec filled in) when
+// only the folder does, or the Folder Manager's error.
+toolbox::OSErr PrefSpec(std::string_view fileName, bool create, toolbox::FSSpec& spec);
+
+// Reads up to maxBytes of a data fork through one open of the file, so that a writer that
+// replaces the file meanwhile is seen entirely or not at all. length gets the fork's length.
+toolbox::OSErr ReadForkPrefix(const toolbox::FSSpec& spec, std::size_t maxBytes,
+                              std::vector<uint8_t>& bytes, int32_t& length);
+
+// Writes a whole data fork into the Preferences folder atomically, creating the folder and
+// the file (creator 'ZQKO', type 'pref') when missing.
+toolbox::OSErr ReplacePrefFile(std::string_view fileName, std::span<const uint8_t> bytes);
+
+// Big-endian helpers.
+inline uint16_t ReadU16(const uint8_t* p) {
+    return uint16_t((p[0] << 8) | p[1]);
+}
+inline uint32_t ReadU32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+inline void AppendU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v));
+}
+inline void AppendU32(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v >> 24));
+    out.push_back(uint8_t(v >> 16));
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v));
+}
+
+} // namespace common::detail

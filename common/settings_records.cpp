@@ -1,0 +1,212 @@
+#include "common/settings_records.h"
+
+#include "common/pref_io.h"
+#include "common/prefs_files.h"
+
+#include "toolbox/files/resources.h"
+
+#include <algorithm>
+
+using namespace toolbox;
+using namespace common::detail;
+
+namespace common {
+
+// ---- Browse settings ------------------------------------------------------------------------
+
+void SetBrowseDefaults(CustomPref& customPref, ExtendPref& extendPref) {
+    static constexpr uint8_t kDefaults[11] = {1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 0};
+    std::copy(std::begin(kDefaults), std::end(kDefaults), customPref.begin());
+    extendPref.extraOption = 1;
+    extendPref.showRecentItems = 1;
+    extendPref.recentCount = kDefaultRecentCount;
+}
+
+void ApplyBrowseSettings(std::span<const uint8_t> bytes, CustomPref& customPref,
+                         ExtendPref& extendPref) {
+    if (bytes.size() <= kCustomPrefSize) {
+        std::copy(bytes.begin(), bytes.end(), customPref.begin());
+    } else if (bytes.size() == kBrowseSettingsSize) {
+        std::copy_n(bytes.begin(), kCustomPrefSize, customPref.begin());
+        const uint8_t* e = bytes.data() + kCustomPrefSize;
+        extendPref.extraOption = e[0];
+        extendPref.showRecentItems = e[1];
+        extendPref.recentCount = int16_t(ReadU16(e + 2));
+        std::copy_n(e + 4, 4, extendPref.reserved.begin());
+    }
+}
+
+std::array<uint8_t, kBrowseSettingsSize> SerializeBrowseSettings(const CustomPref& customPref,
+                                                                 const ExtendPref& extendPref) {
+    std::array<uint8_t, kBrowseSettingsSize> bytes{};
+    std::copy(customPref.begin(), customPref.end(), bytes.begin());
+    uint8_t* e = bytes.data() + kCustomPrefSize;
+    e[0] = extendPref.extraOption;
+    e[1] = extendPref.showRecentItems;
+    e[2] = uint8_t(uint16_t(extendPref.recentCount) >> 8);
+    e[3] = uint8_t(extendPref.recentCount);
+    std::copy(extendPref.reserved.begin(), extendPref.reserved.end(), e + 4);
+    return bytes;
+}
+
+OSErr ReadCustomPref(CustomPref& customPref, ExtendPref& extendPref) {
+    SetBrowseDefaults(customPref, extendPref);
+    FSSpec spec;
+    OSErr err = PrefSpec(kBrowseSettingsFile, kDontCreateFolder, spec);
+    if (err != noErr) return err;
+    std::vector<uint8_t> bytes;
+    int32_t length = 0;
+    err = ReadForkPrefix(spec, kBrowseSettingsSize, bytes, length);
+    if (err != noErr) return err;
+    // Decide by the fork's whole length: a longer file must not pass as a 20-byte one.
+    if (std::size_t(length) == bytes.size()) ApplyBrowseSettings(bytes, customPref, extendPref);
+    return noErr;
+}
+
+OSErr SaveCustomPref(const CustomPref& customPref, const ExtendPref& extendPref) {
+    const auto bytes = SerializeBrowseSettings(customPref, extendPref);
+    return ReplacePrefFile(kBrowseSettingsFile, bytes);
+}
+
+// ---- Settings resources ---------------------------------------------------------------------
+
+void ApplySettingsDefaultRule(SettingsKind kind, SettingsRecord& record) {
+    switch (kind) {
+    case SettingsKind::Launch:
+        record[0] |= 0xFC;
+        break;
+    case SettingsKind::MenuExtra:
+        record[0] |= 0xFE;
+        break;
+    case SettingsKind::Folder:
+        record[0] = uint8_t((record[0] | 0xF8) & ~0x06);
+        break;
+    case SettingsKind::Favorites:
+        record[0] |= 0x80;
+        break;
+    case SettingsKind::Custom:
+        record = {0xCF, 0, 0, 0};
+        break;
+    }
+}
+
+std::string_view SettingsFileName(SettingsKind kind) {
+    switch (kind) {
+    case SettingsKind::Launch:
+        return kLaunchSettingsFile;
+    case SettingsKind::MenuExtra:
+        return kMenuSettingsFile;
+    case SettingsKind::Folder:
+        return kOpenFolderSettingsFile;
+    case SettingsKind::Favorites:
+        return kFavoritesSettingsFile;
+    case SettingsKind::Custom:
+        break;
+    }
+    return {};
+}
+
+OSErr ReadSettingsRecord(std::string_view fileName, SettingsKind kind, SettingsRecord& record) {
+    ApplySettingsDefaultRule(kind, record);
+    FSSpec spec;
+    OSErr err = PrefSpec(fileName, kDontCreateFolder, spec);
+    if (err != noErr) return err;
+
+    const int16_t saved = CurResFile();
+    const int16_t refNum = FSpOpenResFile(spec, fsRdPerm);
+    if (refNum < 0) {
+        err = ResError();
+        return err != noErr ? err : resFNotFound;
+    }
+    UseResFile(refNum);
+    err = resNotFound;
+    if (Count1Resources(kSettingsResType) > 0) {
+        if (auto data = Get1Resource(kSettingsResType, kSettingsResID)) {
+            std::copy_n(data->begin(), std::min(data->size(), record.size()), record.begin());
+            err = noErr;
+        }
+    }
+    CloseResFile(refNum);
+    if (saved > 0 && saved != refNum) UseResFile(saved);
+    return err;
+}
+
+OSErr WriteSettingsRecord(std::string_view fileName, const SettingsRecord& record) {
+    FSSpec spec;
+    OSErr err = PrefSpec(fileName, kCreateFolder, spec);
+    if (err == fnfErr) {
+        err = FSpCreate(spec, kPrefsCreator, kPrefsFileType, smSystemScript);
+        if (err == dupFNErr) err = noErr; // made by someone else meanwhile
+    }
+    if (err != noErr) return err;
+
+    // An existing resource fork is left as it is; only a missing one is made.
+    FSpCreateResFile(spec, kPrefsCreator, kPrefsFileType, smSystemScript);
+
+    const int16_t saved = CurResFile();
+    const int16_t refNum = FSpOpenResFile(spec, fsRdWrPerm);
+    if (refNum < 0) {
+        err = ResError();
+        return err != noErr ? err : resFNotFound;
+    }
+    UseResFile(refNum);
+    if (Get1Resource(kSettingsResType, kSettingsResID)) {
+        RemoveResource(kSettingsResType, kSettingsResID);
+        err = ResError();
+    }
+    if (err == noErr) {
+        AddResource(std::vector<uint8_t>(record.begin(), record.end()), kSettingsResType,
+                    kSettingsResID, "");
+        err = ResError();
+    }
+    // Closing writes the fork when it changed; nothing is written after a failed edit.
+    if (err == noErr) {
+        UpdateResFile(refNum);
+        err = ResError();
+    }
+    CloseResFile(refNum);
+    if (saved > 0 && saved != refNum) UseResFile(saved);
+    return err;
+}
+
+OSErr ReadLaunchPref(SettingsRecord& launchRec) {
+    return ReadSettingsRecord(kLaunchSettingsFile, SettingsKind::Launch, launchRec);
+}
+OSErr SaveLaunchPref(const SettingsRecord& launchRec) {
+    return WriteSettingsRecord(kLaunchSettingsFile, launchRec);
+}
+OSErr ReadMenuExtraPreferences(SettingsRecord& menuExtraRecord) {
+    return ReadSettingsRecord(kMenuSettingsFile, SettingsKind::MenuExtra, menuExtraRecord);
+}
+OSErr WriteMenuExtraPreferences(const SettingsRecord& menuExtraRecord) {
+    return WriteSettingsRecord(kMenuSettingsFile, menuExtraRecord);
+}
+OSErr ReadFolderPref(SettingsRecord& folderRecord) {
+    return ReadSettingsRecord(kOpenFolderSettingsFile, SettingsKind::Folder, folderRecord);
+}
+OSErr SaveFolderPref(const SettingsRecord& folderRecord) {
+    return WriteSettingsRecord(kOpenFolderSettingsFile, folderRecord);
+}
+OSErr ReadFavPreferences(SettingsRecord& favRecord) {
+    return ReadSettingsRecord(kFavoritesSettingsFile, SettingsKind::Favorites, favRecord);
+}
+OSErr SaveFavPref(const SettingsRecord& favRecord) {
+    return WriteSettingsRecord(kFavoritesSettingsFile, favRecord);
+}
+OSErr ReadMoveItemsPref(std::string_view fileName, SettingsRecord& customRecord) {
+    return ReadSettingsRecord(fileName, SettingsKind::Custom, customRecord);
+}
+OSErr SaveMoveItemsPref(std::string_view fileName, const SettingsRecord& customRecord) {
+    return WriteSettingsRecord(fileName, customRecord);
+}
+
+// ---- Recent items ---------------------------------------------------------------------------
+
+OSErr ClearRecentPref() {
+    FSSpec spec;
+    OSErr err = PrefSpec(kRecentItemsFile, kDontCreateFolder, spec);
+    if (err != noErr) return err;
+    return ReplaceDataForkAtomically(spec, {}, kPrefsCreator, kPrefsFileType);
+}
+
+} // namespace common
