@@ -1,0 +1,38 @@
+#pragma once
+// Localised texts by key. The tables are Qt Linguist translations, one per language, in
+// ":/translations/velquin_<lang>.qm", with one context for every key; the key is the source
+// text, so a key missing from the table yields the key itself.
+
+#include "toolbox/files/types.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <string_view>
+
+class QCoreApplication;
+
+namespace toolbox {
+
+inline constexpr char kLocalizationContext[] = "Velquin";
+
+// Loads the table for language (e.g. "fr", "de_DE"; empty = the user's UI languages, then
+// English) and installs it in the application, replacing a table installed before. Returns
+// true when a table was found.
+bool InstallLocalization(const QString& language = QString());
+// The language code of the installed table ("en", "fr", "de"), empty when none.
+QString InstalledLocalization();
+
+// The text for key, or the key itself.
+QString CopyLocalizedString(std::string_view key);
+
+// The text for key as a length-prefixed UTF-8 string of at most 255 bytes after the length
+// byte, cut at a character boundary when longer.
+Str255 GetLocalizedString(std::string_view key);
+
+// The text for key into a buffer of bufferBytes bytes, the length byte included (so at most
+// bufferBytes - 1 bytes of text). Returns false, leaving out empty, when the text does not
+// fit whole; bufferBytes above 256 count as 256.
+bool GetLocalizedString(std::string_view key, std::size_t bufferBytes, Str255& out);
+
+} // namespace toolbox
