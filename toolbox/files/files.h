@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace toolbox {
@@ -53,17 +55,17 @@ inline constexpr uint16_t kIsInvisible = 0x4000;
 inline constexpr uint16_t kIsAlias = 0x8000;
 
 struct CatalogInfo {
-    Str255 name;            // the object's own name
+    Str255 name; // the object's own name
     int16_t vRefNum = 0;
     int32_t parentDirID = 0;
-    int32_t nodeID = 0;     // the folder's own directory ID (folders only)
+    int32_t nodeID = 0; // the folder's own directory ID (folders only)
     bool isFolder = false;
-    bool isLocked = false;  // no write permission bits
-    bool isSymlink = false; // an alias file on this platform
+    bool isLocked = false;    // no write permission bits
+    bool isSymlink = false;   // an alias file on this platform
     uint16_t finderFlags = 0; // includes kIsInvisible for dot names and .hidden entries
     OSType fileType = 0;
     OSType fileCreator = 0;
-    uint32_t valence = 0;   // entries of a folder (sidecars not counted)
+    uint32_t valence = 0; // entries of a folder (sidecars not counted)
     uint64_t dataLength = 0;
     int64_t modificationTime = 0; // seconds since the Unix epoch
 };
@@ -136,7 +138,7 @@ OSErr FSpDirCreate(const FSSpec& spec, ScriptCode script, int32_t& createdDirID)
 // Deletes a file with its sidecar, or an empty folder (fBsyErr if not empty).
 OSErr FSpDelete(const FSSpec& spec);
 OSErr FSpOpenDF(const FSSpec& spec, int8_t permission, int16_t& refNum);
-OSErr FSRead(int16_t refNum, int32_t& count, void* buffer);   // eofErr when short
+OSErr FSRead(int16_t refNum, int32_t& count, void* buffer); // eofErr when short
 OSErr FSWrite(int16_t refNum, int32_t& count, const void* buffer);
 OSErr GetEOF(int16_t refNum, int32_t& logEOF);
 OSErr SetEOF(int16_t refNum, int32_t logEOF);
@@ -149,8 +151,8 @@ OSErr ReadDataFork(const FSSpec& spec, std::vector<uint8_t>& bytes);
 // Replaces the data fork atomically: a temporary file beside it, flushed, renamed over the
 // file. The sidecar (Finder info, resource fork) is untouched; a missing file is created
 // with creator and type. On failure the old file is left as it was and the error returned.
-OSErr ReplaceDataForkAtomically(const FSSpec& spec, std::span<const uint8_t> bytes,
-                                OSType creator, OSType fileType);
+OSErr ReplaceDataForkAtomically(const FSSpec& spec, std::span<const uint8_t> bytes, OSType creator,
+                                OSType fileType);
 
 // ---- Finder information -----------------------------------------------------------------------
 
@@ -171,5 +173,22 @@ OSErr FSpSetFInfo(const FSSpec& spec, const FInfo& info);
 // Locked = no write permission bits.
 OSErr FSpSetFLock(const FSSpec& spec);
 OSErr FSpRstFLock(const FSSpec& spec);
+
+// ---- Shared helpers ---------------------------------------------------------------------------
+
+// The result code for an errno value: ENOENT fnfErr, EEXIST dupFNErr, EACCES/EPERM permErr,
+// EROFS wPrErr, ENOSPC/EDQUOT/EFBIG dskFulErr, ENOTEMPTY fBsyErr, ENAMETOOLONG bdNamErr, else
+// ioErr.
+OSErr OSErrFromErrno(int err);
+
+// An absolute path with "//", "." and ".." resolved lexically and no trailing slash ("/" for
+// the root); empty when path is not absolute.
+std::string NormalizePath(std::string_view path);
+
+// The volume a path lies on: the one whose mount path is the longest prefix of it.
+OSErr VolumeForPath(const std::string& path, VolumeInfo& info);
+
+// The names a folder's ".hidden" file lists (one per line), as Linux file managers read it.
+std::unordered_set<std::string> ReadHiddenNames(const std::string& folderPath);
 
 } // namespace toolbox
