@@ -1,0 +1,321 @@
+#include "toolbox/files/appledouble.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace toolbox {
+namespace {
+
+constexpr uint32_t kMagic = 0x00051607;
+constexpr uint32_t kVersion2 = 0x00020000;
+constexpr size_t kHeaderSize = 26;
+constexpr size_t kDescriptorSize = 12;
+constexpr uint32_t kMacOSFinderInfoOffset = 0x32; // 26 + 2 descriptors
+constexpr size_t kFinderInfoSize = 32;
+constexpr char kFiller[] = "Mac OS X        "; // 16 bytes, padded with spaces
+
+// The kernel's placeholder fork: 286 bytes with this tag at offset 16 of the system area.
+constexpr size_t kBlankForkSize = 286;
+constexpr char kBlankForkTag[] = "This resource fork intentionally left blank";
+
+// No sidecar written by anyone is this large; refusing it keeps a stray file from eating memory.
+constexpr off_t kMaxSidecarSize = off_t(256) << 20;
+
+uint32_t Get32(std::span<const uint8_t> b, size_t at) {
+    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
+           uint32_t(b[at + 3]);
+}
+uint16_t Get16(std::span<const uint8_t> b, size_t at) {
+    return uint16_t((b[at] << 8) | b[at + 1]);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+void Append32(std::vector<uint8_t>& out, uint32_t v) {
+    uint8_t b[4];
+    Put32(b, v);
+    out.insert(out.end(), b, b + 4);
+}
+
+bool IsBlankPlaceholderFork(std::span<const uint8_t> fork) {
+    const size_t tagLen = sizeof(kBlankForkTag) - 1;
+    return fork.size() == kBlankForkSize &&
+           std::memcmp(fork.data() + 16, kBlankForkTag, tagLen) == 0;
+}
+
+// The extended-attribute area that macOS keeps after the 32 Finder info bytes: 2 bytes of pad,
+// then a 36-byte "ATTR" header and its entries. Its offsets are absolute file offsets, so when
+// the Finder info entry moves from file offset `from` to `to`, every offset that points inside
+// the entry moves with it. Offsets pointing elsewhere, and entries that do not fit, are left
+// as they are.
+void RebaseAttributeArea(std::vector<uint8_t>& extra, uint64_t from, uint64_t to) {
+    if (from == to) return;
+    constexpr size_t kAttr = 2; // ATTR header position inside extra
+    constexpr size_t kAttrHeaderSize = 36;
+    if (extra.size() < kAttr + kAttrHeaderSize || Get32(extra, kAttr) != 0x41545452) return;
+    const uint64_t entryEnd = from + kFinderInfoSize + extra.size();
+    auto rebase = [&](size_t at) {
+        const uint64_t v = Get32(extra, at);
+        if (v < from || v > entryEnd) return;
+        const uint64_t moved = v - from + to;
+        if (moved > 0xFFFFFFFFu) return;
+        Put32(extra.data() + at, uint32_t(moved));
+    };
+    rebase(kAttr + 8);  // total_size
+    rebase(kAttr + 12); // data_start
+    const unsigned count = Get16(extra, kAttr + 34);
+    size_t pos = kAttr + kAttrHeaderSize;
+    for (unsigned i = 0; i < count; ++i) {
+        if (pos + 11 > extra.size()) return;
+        const size_t entrySize = (11 + extra[pos + 10] + 3) & ~size_t(3);
+        if (pos + entrySize > extra.size()) return;
+        rebase(pos); // value offset
+        pos += entrySize;
+    }
+}
+
+OSErr ErrFromErrno(int e) {
+    switch (e) {
+    case ENOENT:
+        return fnfErr;
+    case ENOTDIR:
+        return dirNFErr;
+    case EACCES:
+    case EPERM:
+        return permErr;
+    case EROFS:
+        return wPrErr;
+    case ENOSPC:
+    case EDQUOT:
+        return dskFulErr;
+    case ENAMETOOLONG:
+        return bdNamErr;
+    case ENOMEM:
+        return memFullErr;
+    default:
+        return ioErr;
+    }
+}
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            if (w == 0) errno = EIO;
+            return false;
+        }
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- Finder info fields -------------------------------------------------------------------------
+
+OSType AppleDouble::fileType() const {
+    return Get32(finderInfo, 0);
+}
+OSType AppleDouble::fileCreator() const {
+    return Get32(finderInfo, 4);
+}
+uint16_t AppleDouble::finderFlags() const {
+    return Get16(finderInfo, 8);
+}
+void AppleDouble::setFileType(OSType t) {
+    Put32(finderInfo.data(), t);
+}
+void AppleDouble::setFileCreator(OSType c) {
+    Put32(finderInfo.data() + 4, c);
+}
+void AppleDouble::setFinderFlags(uint16_t f) {
+    finderInfo[8] = uint8_t(f >> 8);
+    finderInfo[9] = uint8_t(f);
+}
+
+// ---- Parse / Serialize --------------------------------------------------------------------------
+
+OSErr AppleDouble::Parse(std::span<const uint8_t> bytes, AppleDouble& out) {
+    if (bytes.size() < kHeaderSize) return paramErr;
+    if (Get32(bytes, 0) != kMagic || Get32(bytes, 4) != kVersion2) return paramErr;
+    const size_t count = Get16(bytes, 24);
+    const uint64_t tableEnd = kHeaderSize + uint64_t(count) * kDescriptorSize;
+    if (tableEnd > bytes.size()) return paramErr;
+
+    AppleDouble ad;
+    bool haveFinderInfo = false, haveFork = false;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t d = kHeaderSize + i * kDescriptorSize;
+        const uint32_t id = Get32(bytes, d);
+        const uint64_t offset = Get32(bytes, d + 4);
+        const uint64_t length = Get32(bytes, d + 8);
+        if (id == 0) return paramErr;
+        if (offset + length > bytes.size()) return paramErr;
+        // Entry data never lies inside the header or the entry table.
+        if (length > 0 && offset < tableEnd) return paramErr;
+        const auto data = bytes.subspan(size_t(offset), size_t(length));
+
+        if (id == kFinderInfoID) {
+            // Two Finder info entries leave no way to tell which one is meant.
+            if (haveFinderInfo) return paramErr;
+            haveFinderInfo = true;
+            const size_t n = std::min(data.size(), kFinderInfoSize);
+            std::copy_n(data.begin(), n, ad.finderInfo.begin());
+            if (data.size() > kFinderInfoSize) {
+                ad.finderInfoExtra.assign(data.begin() + kFinderInfoSize, data.end());
+                RebaseAttributeArea(ad.finderInfoExtra, offset, kMacOSFinderInfoOffset);
+            }
+        } else if (id == kResourceForkID) {
+            if (haveFork) return paramErr;
+            haveFork = true;
+            if (!IsBlankPlaceholderFork(data)) ad.resourceFork.assign(data.begin(), data.end());
+        } else {
+            ad.otherEntries.push_back({id, std::vector<uint8_t>(data.begin(), data.end())});
+        }
+    }
+    out = std::move(ad);
+    return noErr;
+}
+
+std::vector<uint8_t> AppleDouble::Serialize() const {
+    const uint32_t count = uint32_t(2 + otherEntries.size());
+    const uint32_t finderInfoOffset = uint32_t(kHeaderSize + count * kDescriptorSize);
+    const uint32_t finderInfoLength = uint32_t(kFinderInfoSize + finderInfoExtra.size());
+
+    std::vector<uint8_t> out;
+    Append32(out, kMagic);
+    Append32(out, kVersion2);
+    out.insert(out.end(), kFiller, kFiller + 16);
+    out.push_back(uint8_t(count >> 8));
+    out.push_back(uint8_t(count));
+
+    uint32_t offset = finderInfoOffset;
+    auto descriptor = [&](uint32_t id, size_t length) {
+        Append32(out, id);
+        Append32(out, offset);
+        Append32(out, uint32_t(length));
+        offset += uint32_t(length);
+    };
+    descriptor(kFinderInfoID, finderInfoLength);
+    for (const auto& e : otherEntries)
+        descriptor(e.id, e.data.size());
+    descriptor(kResourceForkID, resourceFork.size());
+
+    out.insert(out.end(), finderInfo.begin(), finderInfo.end());
+    std::vector<uint8_t> extra = finderInfoExtra;
+    RebaseAttributeArea(extra, kMacOSFinderInfoOffset, finderInfoOffset);
+    out.insert(out.end(), extra.begin(), extra.end());
+    for (const auto& e : otherEntries)
+        out.insert(out.end(), e.data.begin(), e.data.end());
+    out.insert(out.end(), resourceFork.begin(), resourceFork.end());
+    return out;
+}
+
+// ---- Sidecar files ------------------------------------------------------------------------------
+
+std::string SidecarPath(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    const size_t slash = p.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (nameStart >= p.size()) return {};
+    return p.substr(0, nameStart) + "._" + p.substr(nameStart);
+}
+
+bool IsSidecarName(std::string_view name) {
+    return name.size() >= 2 && name.substr(0, 2) == "._";
+}
+
+std::optional<AppleDouble> ReadSidecar(const std::string& path, OSErr* err) {
+    auto fail = [&](OSErr e) -> std::optional<AppleDouble> {
+        if (err) *err = e;
+        return std::nullopt;
+    };
+    const std::string sidecar = SidecarPath(path);
+    if (sidecar.empty()) return fail(bdNamErr);
+    const int fd = ::open(sidecar.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errno == ENOENT ? noErr : ErrFromErrno(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(ioErr);
+    }
+    if (st.st_size > kMaxSidecarSize) {
+        ::close(fd);
+        return fail(memFullErr);
+    }
+    std::vector<uint8_t> bytes(size_t(st.st_size));
+    size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) bytes.resize(bytes.size() + 4096); // the file may have grown
+        const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            const int e = errno;
+            ::close(fd);
+            return fail(ErrFromErrno(e));
+        }
+        if (r == 0) break;
+        got += size_t(r);
+        if (got > size_t(kMaxSidecarSize)) {
+            ::close(fd);
+            return fail(memFullErr);
+        }
+    }
+    ::close(fd);
+    bytes.resize(got);
+
+    AppleDouble ad;
+    const OSErr e = AppleDouble::Parse(bytes, ad);
+    if (e != noErr) return fail(e);
+    if (err) *err = noErr;
+    return ad;
+}
+
+OSErr WriteSidecar(const std::string& path, const AppleDouble& ad) {
+    const std::string sidecar = SidecarPath(path);
+    if (sidecar.empty()) return bdNamErr;
+    struct stat fileStat;
+    if (::lstat(path.c_str(), &fileStat) != 0) return ErrFromErrno(errno);
+
+    mode_t mode = fileStat.st_mode & 0666;
+    struct stat oldStat;
+    if (::stat(sidecar.c_str(), &oldStat) == 0) mode = oldStat.st_mode & 07777;
+
+    const size_t slash = sidecar.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : sidecar.substr(0, slash + 1);
+    // The temporary name is itself a sidecar name, so folder listings never show it.
+    std::string temp = folder + "._vqtmp.XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return ErrFromErrno(errno);
+
+    const std::vector<uint8_t> bytes = ad.Serialize();
+    OSErr result = noErr;
+    if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+        result = ErrFromErrno(errno);
+    if (::close(fd) != 0 && result == noErr) result = ErrFromErrno(errno);
+    if (result == noErr && ::rename(temp.c_str(), sidecar.c_str()) != 0)
+        result = ErrFromErrno(errno);
+    if (result != noErr) {
+        ::unlink(temp.c_str());
+        return result;
+    }
+    // Make the rename itself durable.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return noErr;
+}
+
+} // namespace toolbox
