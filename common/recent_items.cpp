@@ -69,16 +69,15 @@ OSErr SaveRecentFolder(const FSSpec& object) {
     err = NewAlias(nullptr, object, newRecord);
     if (err != noErr) return err;
 
-    // Compare old records with the object as resolution names it, so that two spellings of
-    // the same object (a folder named by its own ID, say) count as one.
-    FSSpec newTarget = object;
+    // Every stored record resolved when it was written, the new one too. Old records are
+    // compared with the object as resolution names it, so that two spellings of the same
+    // object (a folder named by its own ID, say) count as one.
+    FSSpec newTarget;
     {
         AliasHandle copy = newRecord;
-        FSSpec resolved;
         bool changed = false;
-        if (ResolveAliasWithMountFlags(nullptr, copy, resolved, changed, kResolveAliasFileNoUI) ==
-            noErr)
-            newTarget = resolved;
+        err = ResolveAliasWithMountFlags(nullptr, copy, newTarget, changed, kResolveAliasFileNoUI);
+        if (err != noErr) return err;
     }
 
     std::vector<uint8_t> oldBytes;
