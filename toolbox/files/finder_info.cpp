@@ -1,0 +1,117 @@
+// Finder information (type, creator, flags, position) kept in the AppleDouble sidecar, and
+// the lock flag, which on Linux is the absence of write permission bits.
+
+#include "toolbox/files/appledouble.h"
+#include "toolbox/files/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace toolbox {
+
+namespace {
+
+int16_t Get16(const std::array<uint8_t, 32>& b, size_t at) {
+    return int16_t(uint16_t(b[at] << 8 | b[at + 1]));
+}
+
+void Put16(std::array<uint8_t, 32>& b, size_t at, int16_t v) {
+    b[at] = uint8_t(uint16_t(v) >> 8);
+    b[at + 1] = uint8_t(v);
+}
+
+// The existing object a specification names, by path.
+OSErr ExistingPath(const FSSpec& spec, std::string& path, struct stat& st, bool follow) {
+    if (OSErr err = PathFromFSSpec(spec, path); err != noErr) return err;
+    int rc = follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+    if (rc != 0) return errno == ENOTDIR ? dirNFErr : OSErrFromErrno(errno);
+    return noErr;
+}
+
+std::string ParentOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == 0 || slash == std::string::npos) return "/";
+    return path.substr(0, slash);
+}
+
+std::string LeafOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+// The process's file-creation mask, read without changing it (umask() would, for a moment,
+// for every thread).
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        unsigned mask = 0;
+        if (std::sscanf(line.c_str(), "Umask: %o", &mask) == 1) return mode_t(mask);
+    }
+    return 022;
+}
+
+} // namespace
+
+OSErr FSpGetFInfo(const FSSpec& spec, FInfo& info) {
+    std::string path;
+    struct stat st {};
+    if (OSErr err = ExistingPath(spec, path, st, false); err != noErr) return err;
+    FInfo out;
+    // A sidecar that cannot be read gives what the file system alone tells.
+    if (std::optional<AppleDouble> ad = ReadSidecar(path)) {
+        out.fdType = ad->fileType();
+        out.fdCreator = ad->fileCreator();
+        out.fdFlags = ad->finderFlags();
+        out.fdLocationV = Get16(ad->finderInfo, 10);
+        out.fdLocationH = Get16(ad->finderInfo, 12);
+        out.fdFldr = Get16(ad->finderInfo, 14);
+    }
+    if (spec.parID != fsRtParID) {
+        std::string name = LeafOf(path);
+        if ((!name.empty() && name[0] == '.') || ReadHiddenNames(ParentOf(path)).count(name))
+            out.fdFlags |= kIsInvisible;
+    }
+    info = out;
+    return noErr;
+}
+
+OSErr FSpSetFInfo(const FSSpec& spec, const FInfo& info) {
+    std::string path;
+    struct stat st {};
+    if (OSErr err = ExistingPath(spec, path, st, false); err != noErr) return err;
+    if (spec.parID == fsRtParID) return paramErr; // a volume root has no sidecar here
+    OSErr readErr = noErr;
+    std::optional<AppleDouble> old = ReadSidecar(path, &readErr);
+    if (!old && readErr != noErr) return readErr; // never overwrite what cannot be read
+    AppleDouble ad = old ? *old : AppleDouble{};
+    ad.setFileType(info.fdType);
+    ad.setFileCreator(info.fdCreator);
+    ad.setFinderFlags(info.fdFlags);
+    Put16(ad.finderInfo, 10, info.fdLocationV);
+    Put16(ad.finderInfo, 12, info.fdLocationH);
+    Put16(ad.finderInfo, 14, info.fdFldr);
+    return WriteSidecar(path, ad);
+}
+
+OSErr FSpSetFLock(const FSSpec& spec) {
+    std::string path;
+    struct stat st {};
+    if (OSErr err = ExistingPath(spec, path, st, true); err != noErr) return err;
+    if (::chmod(path.c_str(), st.st_mode & 07777 & ~mode_t(0222)) != 0)
+        return OSErrFromErrno(errno);
+    return noErr;
+}
+
+OSErr FSpRstFLock(const FSSpec& spec) {
+    std::string path;
+    struct stat st {};
+    if (OSErr err = ExistingPath(spec, path, st, true); err != noErr) return err;
+    if ((st.st_mode & 0222) != 0) return noErr; // not locked: its permissions stay as they are
+    mode_t mode = (st.st_mode & 07777) | S_IWUSR | (0222 & ~CurrentUmask());
+    if (::chmod(path.c_str(), mode) != 0) return OSErrFromErrno(errno);
+    return noErr;
+}
+
+} // namespace toolbox
