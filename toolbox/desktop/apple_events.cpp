@@ -1,0 +1,411 @@
+#include "toolbox/desktop/apple_events.h"
+
+#include "toolbox/desktop/finder.h"
+#include "toolbox/desktop/menu_link.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace toolbox {
+
+namespace {
+
+void putBE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+uint32_t getBE(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+struct ObserverEntry {
+    AEObserverToken token;
+    AESendObserver observer;
+};
+
+std::mutex gObserverMutex;
+std::vector<ObserverEntry> gObservers;
+AEObserverToken gNextToken = 1;
+
+std::mutex gHandlerMutex;
+std::map<std::pair<AEEventClass, AEEventID>, AEEventHandler> gHandlers;
+
+std::atomic<int> gNextReturnID{1};
+
+// Where an event's target lives.
+enum class Route { finder, menu, none, bad };
+
+Route routeFor(const AEAddressDesc& target) {
+    if (target.descriptorType == typeApplSignature) {
+        OSType signature = 0;
+        if (SignatureFromAEDesc(target, signature) != noErr) return Route::bad;
+        if (signature == kFinderSignature) return Route::finder;
+        if (signature == kVelquinMenuSignature) return Route::menu;
+        return Route::none;
+    }
+    if (target.descriptorType == typeProcessSerialNumber) {
+        ProcessSerialNumber psn;
+        if (ProcessSerialNumberFromAEDesc(target, psn) != noErr) return Route::bad;
+        ProcessInfoRec info;
+        if (GetProcessInformation(psn, info) != noErr) return Route::none;
+        if (info.processSignature == kFinderSignature && info.processType == kFinderProcessType)
+            return Route::finder;
+        if (info.processSignature == kVelquinMenuSignature) return Route::menu;
+        return Route::none;
+    }
+    return Route::bad;
+}
+
+} // namespace
+
+// ---- Descriptors ------------------------------------------------------------------------------
+
+OSErr AECreateDesc(DescType type, const void* data, std::size_t size, AEDesc& result) {
+    if (size > 0 && !data) return paramErr;
+    result = AEDesc();
+    result.descriptorType = type;
+    auto p = static_cast<const uint8_t*>(data);
+    if (size > 0) result.data.assign(p, p + size);
+    return noErr;
+}
+
+OSErr AECreateDesc(DescType type, std::span<const uint8_t> data, AEDesc& result) {
+    return AECreateDesc(type, data.data(), data.size(), result);
+}
+
+OSErr AEDisposeDesc(AEDesc& desc) {
+    desc = AEDesc();
+    return noErr;
+}
+
+OSErr AECreateList(AEDescList& list) {
+    list = AEDesc();
+    list.descriptorType = typeAEList;
+    return noErr;
+}
+
+OSErr AECountItems(const AEDescList& list, int32_t& count) {
+    count = 0;
+    if (list.descriptorType != typeAEList) return errAEWrongDataType;
+    count = int32_t(list.items.size());
+    return noErr;
+}
+
+OSErr AEPutDesc(AEDescList& list, int32_t index, const AEDesc& desc) {
+    if (list.descriptorType != typeAEList) return errAEWrongDataType;
+    if (index == 0 || index == int32_t(list.items.size()) + 1) {
+        list.items.push_back(desc);
+        return noErr;
+    }
+    if (index < 1 || index > int32_t(list.items.size())) return errAEIllegalIndex;
+    list.items[std::size_t(index - 1)] = desc;
+    return noErr;
+}
+
+OSErr AEGetNthDesc(const AEDescList& list, int32_t index, DescType desiredType, AEKeyword& keyword,
+                   AEDesc& result) {
+    result = AEDesc();
+    keyword = 0;
+    if (list.descriptorType != typeAEList) return errAEWrongDataType;
+    if (index < 1 || index > int32_t(list.items.size())) return errAEIllegalIndex;
+    keyword = typeWildCard;
+    return AECoerceDesc(list.items[std::size_t(index - 1)], desiredType, result);
+}
+
+OSErr AEGetNthPtr(const AEDescList& list, int32_t index, DescType desiredType, AEKeyword& keyword,
+                  DescType& actualType, void* buffer, std::size_t maximumSize,
+                  std::size_t& actualSize) {
+    actualSize = 0;
+    actualType = typeNull;
+    AEDesc item;
+    OSErr err = AEGetNthDesc(list, index, desiredType, keyword, item);
+    if (err != noErr) return err;
+    actualType = item.descriptorType;
+    actualSize = item.data.size();
+    if (buffer && maximumSize > 0)
+        std::copy_n(item.data.begin(), std::min(maximumSize, item.data.size()),
+                    static_cast<uint8_t*>(buffer));
+    return noErr;
+}
+
+OSErr AECoerceDesc(const AEDesc& desc, DescType toType, AEDesc& result) {
+    if (toType == typeWildCard || toType == desc.descriptorType) {
+        result = desc;
+        return noErr;
+    }
+    if (desc.descriptorType == typeAlias && toType == typeFSS) {
+        AliasHandle alias = desc.data;
+        FSSpec target;
+        bool wasChanged = false;
+        OSErr err =
+            ResolveAliasWithMountFlags(nullptr, alias, target, wasChanged, kResolveAliasFileNoUI);
+        if (err != noErr) return err;
+        result = AEDescFromFSSpec(target);
+        return noErr;
+    }
+    if (desc.descriptorType == typeFSS && toType == typeAlias) {
+        FSSpec spec;
+        OSErr err = FSSpecFromAEDesc(desc, spec);
+        if (err != noErr) return err;
+        AliasHandle alias;
+        err = NewAlias(nullptr, spec, alias);
+        if (err != noErr) return err;
+        result = AEDescFromAlias(alias);
+        return noErr;
+    }
+    return errAECoercionFail;
+}
+
+AEDesc AEDescFromFSSpec(const FSSpec& spec) {
+    AEDesc d;
+    d.descriptorType = typeFSS;
+    d.data.reserve(kFSSpecDescSize);
+    putBE(d.data, uint16_t(spec.vRefNum), 2);
+    putBE(d.data, uint32_t(spec.parID), 4);
+    const uint8_t* raw = spec.name.raw();
+    d.data.insert(d.data.end(), raw, raw + 1 + spec.name.size());
+    d.data.resize(kFSSpecDescSize, 0);
+    return d;
+}
+
+AEDesc AEDescFromAlias(const AliasHandle& alias) {
+    AEDesc d;
+    d.descriptorType = typeAlias;
+    d.data = alias;
+    return d;
+}
+
+AEDesc AEDescFromSignature(OSType signature) {
+    AEDesc d;
+    d.descriptorType = typeApplSignature;
+    putBE(d.data, signature, 4);
+    return d;
+}
+
+AEDesc AEDescFromProcessSerialNumber(const ProcessSerialNumber& psn) {
+    AEDesc d;
+    d.descriptorType = typeProcessSerialNumber;
+    putBE(d.data, psn.highLongOfPSN, 4);
+    putBE(d.data, psn.lowLongOfPSN, 4);
+    return d;
+}
+
+OSErr FSSpecFromAEDesc(const AEDesc& desc, FSSpec& spec) {
+    spec = FSSpec();
+    AEDesc fss;
+    OSErr err = AECoerceDesc(desc, typeFSS, fss);
+    if (err != noErr) return err;
+    if (fss.data.size() != kFSSpecDescSize) return errAECorruptData;
+    const uint8_t* p = fss.data.data();
+    spec.vRefNum = int16_t(getBE(p, 2));
+    spec.parID = int32_t(getBE(p + 2, 4));
+    spec.name = Str255::fromRaw(p + 6);
+    return noErr;
+}
+
+OSErr SignatureFromAEDesc(const AEDesc& desc, OSType& signature) {
+    signature = 0;
+    if (desc.descriptorType != typeApplSignature) return errAECoercionFail;
+    if (desc.data.size() != 4) return errAECorruptData;
+    signature = getBE(desc.data.data(), 4);
+    return noErr;
+}
+
+OSErr ProcessSerialNumberFromAEDesc(const AEDesc& desc, ProcessSerialNumber& psn) {
+    psn = kNoProcess;
+    if (desc.descriptorType != typeProcessSerialNumber) return errAECoercionFail;
+    if (desc.data.size() != 8) return errAECorruptData;
+    psn.highLongOfPSN = getBE(desc.data.data(), 4);
+    psn.lowLongOfPSN = getBE(desc.data.data() + 4, 4);
+    return noErr;
+}
+
+// ---- Events -----------------------------------------------------------------------------------
+
+OSErr AECreateAppleEvent(AEEventClass eventClass, AEEventID eventID, const AEAddressDesc& target,
+                         AEReturnID returnID, AETransactionID transactionID, AppleEvent& result) {
+    result = AppleEvent();
+    result.eventClass = eventClass;
+    result.eventID = eventID;
+    result.target = target;
+    if (returnID == kAutoGenerateReturnID) {
+        int id = gNextReturnID.fetch_add(1);
+        returnID = AEReturnID(id % 30000 + 1);
+    }
+    result.returnID = returnID;
+    result.transactionID = transactionID;
+    return noErr;
+}
+
+OSErr AEPutParamDesc(AppleEvent& event, AEKeyword keyword, const AEDesc& desc) {
+    for (auto& [key, value] : event.parameters) {
+        if (key == keyword) {
+            value = desc;
+            return noErr;
+        }
+    }
+    event.parameters.emplace_back(keyword, desc);
+    return noErr;
+}
+
+OSErr AEPutParamPtr(AppleEvent& event, AEKeyword keyword, DescType type, const void* data,
+                    std::size_t size) {
+    AEDesc desc;
+    OSErr err = AECreateDesc(type, data, size, desc);
+    if (err != noErr) return err;
+    return AEPutParamDesc(event, keyword, desc);
+}
+
+OSErr AEGetParamDesc(const AppleEvent& event, AEKeyword keyword, DescType desiredType,
+                     AEDesc& result) {
+    result = AEDesc();
+    for (const auto& [key, value] : event.parameters) {
+        if (key == keyword) return AECoerceDesc(value, desiredType, result);
+    }
+    return errAEDescNotFound;
+}
+
+OSErr AEGetParamPtr(const AppleEvent& event, AEKeyword keyword, DescType desiredType,
+                    DescType& actualType, void* buffer, std::size_t maximumSize,
+                    std::size_t& actualSize) {
+    actualType = typeNull;
+    actualSize = 0;
+    AEDesc desc;
+    OSErr err = AEGetParamDesc(event, keyword, desiredType, desc);
+    if (err != noErr) return err;
+    actualType = desc.descriptorType;
+    actualSize = desc.data.size();
+    if (buffer && maximumSize > 0)
+        std::copy_n(desc.data.begin(), std::min(maximumSize, desc.data.size()),
+                    static_cast<uint8_t*>(buffer));
+    return noErr;
+}
+
+OSErr AECountParams(const AppleEvent& event, int32_t& count) {
+    count = int32_t(event.parameters.size());
+    return noErr;
+}
+
+OSErr AEDisposeDesc(AppleEvent& event) {
+    event = AppleEvent();
+    return noErr;
+}
+
+OSErr AESend(const AppleEvent& event, AppleEvent* reply, AESendMode sendMode,
+             AESendPriority priority, int32_t timeOutInTicks) {
+    if (reply) *reply = AppleEvent();
+    const AESendMode replyMode = sendMode & kAEReplyModeMask;
+    if (replyMode == 0) return errAEUnknownSendMode;
+
+    std::vector<AESendObserver> observers;
+    {
+        std::lock_guard lock(gObserverMutex);
+        for (const auto& entry : gObservers)
+            observers.push_back(entry.observer);
+    }
+    if (!observers.empty()) {
+        AESentEvent sent{event, sendMode, priority, timeOutInTicks};
+        bool deliver = true;
+        for (const auto& observer : observers)
+            deliver = observer(sent) && deliver;
+        if (!deliver) return noErr;
+    }
+    if (sendMode & kAEDontExecute) return noErr;
+
+    const bool wait = replyMode == kAEWaitReply;
+    switch (routeFor(event.target)) {
+    case Route::finder: {
+        AppleEvent finderReply;
+        OSErr err = FinderReceiveEvent(event, finderReply);
+        if (wait) {
+            if (reply) {
+                *reply = finderReply;
+                if (err != noErr)
+                    AEPutParamPtr(
+                        *reply, keyErrorNumber, typeSInt16,
+                        std::array<uint8_t, 2>{uint8_t(uint16_t(err) >> 8), uint8_t(err)}.data(),
+                        2);
+            }
+        }
+        return noErr;
+    }
+    case Route::menu:
+        return MenuLinkSend(event, sendMode, timeOutInTicks);
+    case Route::none:
+        return procNotFound;
+    case Route::bad:
+        break;
+    }
+    return errAENoSuchObject;
+}
+
+// ---- Observers --------------------------------------------------------------------------------
+
+AEObserverToken AEAddSendObserver(AESendObserver observer) {
+    std::lock_guard lock(gObserverMutex);
+    AEObserverToken token = gNextToken++;
+    gObservers.push_back({token, std::move(observer)});
+    return token;
+}
+
+void AERemoveSendObserver(AEObserverToken token) {
+    std::lock_guard lock(gObserverMutex);
+    std::erase_if(gObservers, [token](const ObserverEntry& e) { return e.token == token; });
+}
+
+AESendRecorder::AESendRecorder(bool deliver) {
+    token_ = AEAddSendObserver([this, deliver](const AESentEvent& sent) {
+        events_.push_back(sent);
+        return deliver;
+    });
+}
+
+AESendRecorder::~AESendRecorder() {
+    AERemoveSendObserver(token_);
+}
+
+// ---- Receiving --------------------------------------------------------------------------------
+
+OSErr AEInstallEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHandler handler) {
+    if (!handler) return paramErr;
+    std::lock_guard lock(gHandlerMutex);
+    gHandlers[{eventClass, eventID}] = std::move(handler);
+    return noErr;
+}
+
+OSErr AERemoveEventHandler(AEEventClass eventClass, AEEventID eventID) {
+    std::lock_guard lock(gHandlerMutex);
+    return gHandlers.erase({eventClass, eventID}) ? noErr : errAEHandlerNotFound;
+}
+
+OSErr AEProcessAppleEvent(const AppleEvent& event, AppleEvent& reply) {
+    AEEventHandler handler;
+    {
+        std::lock_guard lock(gHandlerMutex);
+        const std::pair<AEEventClass, AEEventID> keys[] = {
+            {event.eventClass, event.eventID},
+            {event.eventClass, typeWildCard},
+            {typeWildCard, event.eventID},
+            {typeWildCard, typeWildCard},
+        };
+        for (const auto& key : keys) {
+            auto it = gHandlers.find(key);
+            if (it != gHandlers.end()) {
+                handler = it->second;
+                break;
+            }
+        }
+    }
+    reply = AppleEvent();
+    if (!handler) return errAEEventNotHandled;
+    return handler(event, reply);
+}
+
+} // namespace toolbox

@@ -1,0 +1,65 @@
+#pragma once
+// A small reader for desktop entries (*.desktop files): the [Desktop Entry] group, localised
+// keys and the Exec line split into an argument vector. Used to tell applications apart, to
+// show their names and to match running processes to them. Launching itself goes through GIO.
+
+#include "toolbox/files/types.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace toolbox {
+
+class DesktopEntry {
+public:
+    // Parses the text of a desktop entry. Lines that are neither groups, keys nor comments
+    // are skipped; a file without a [Desktop Entry] group gives an entry that is not valid().
+    static DesktopEntry Parse(std::string_view text);
+    // Reads and parses a file (at most 1 MiB is read): fnfErr when it cannot be read.
+    static OSErr Load(const std::string& path, DesktopEntry& entry);
+
+    bool valid() const { return hasMainGroup_; }
+    // A key of [Desktop Entry] with its string escapes (\s \n \t \r \\) undone.
+    std::optional<std::string> value(std::string_view key) const;
+    // Key[locale] by the usual matching order (lang_COUNTRY@MODIFIER, lang_COUNTRY,
+    // lang@MODIFIER, lang), then the plain key. An empty locale means the current one.
+    std::optional<std::string> localizedValue(std::string_view key,
+                                              std::string_view locale = {}) const;
+    bool boolValue(std::string_view key) const; // "true" only
+
+    std::string type() const { return value("Type").value_or(std::string()); }
+    bool isApplication() const { return valid() && type() == "Application"; }
+    bool isLink() const { return valid() && type() == "Link"; }
+    // The Exec line as arguments, with quoting undone and field codes removed.
+    std::vector<std::string> execArguments() const;
+    // The base name of the program Exec starts ("env VAR=x prog" gives "prog"), or empty.
+    std::string programName() const;
+    // The base name of TryExec, or empty.
+    std::string tryExecName() const;
+
+private:
+    bool hasMainGroup_ = false;
+    std::map<std::string, std::string, std::less<>> values_; // raw values of [Desktop Entry]
+};
+
+// Splits an Exec value (string escapes already undone) into arguments: blanks separate,
+// double quotes group, and inside quotes a backslash escapes " ` $ and \. Field codes are
+// left in place. Returns false for an unterminated quote.
+bool SplitExecLine(std::string_view exec, std::vector<std::string>& arguments);
+
+// The locale desktop entries are looked up with: the application's default QLocale as
+// "lang_COUNTRY".
+std::string CurrentDesktopLocale();
+
+// The folders desktop entries of applications live in, most important first:
+// $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS (default /usr/local/share and
+// /usr/share) with "/applications".
+std::vector<std::string> ApplicationFolders();
+
+// True for a path ending in ".desktop".
+bool HasDesktopSuffix(std::string_view path);
+
+} // namespace toolbox

@@ -1,0 +1,253 @@
+#include "toolbox/desktop/menu_link.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVirtualObject>
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <limits>
+#include <mutex>
+
+namespace toolbox {
+namespace {
+struct WireParameter {
+    quint32 keyword = 0;
+    quint32 type = 0;
+    QByteArray data;
+};
+} // namespace
+} // namespace toolbox
+
+Q_DECLARE_METATYPE(toolbox::WireParameter)
+
+namespace toolbox {
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& arg, const WireParameter& p) {
+    arg.beginStructure();
+    arg << p.keyword << p.type << p.data;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, WireParameter& p) {
+    arg.beginStructure();
+    arg >> p.keyword >> p.type >> p.data;
+    arg.endStructure();
+    return arg;
+}
+
+void registerTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qDBusRegisterMetaType<WireParameter>();
+        qDBusRegisterMetaType<QList<WireParameter>>();
+    });
+}
+
+void putBE(QByteArray& out, quint32 v) {
+    for (int i = 3; i >= 0; --i)
+        out.append(char(uint8_t(v >> (8 * i))));
+}
+
+quint32 getBE(const char* p) {
+    return (quint32(uint8_t(p[0])) << 24) | (quint32(uint8_t(p[1])) << 16) |
+           (quint32(uint8_t(p[2])) << 8) | quint32(uint8_t(p[3]));
+}
+
+QByteArray encode(const AEDesc& desc, int depth = 0) {
+    if (desc.descriptorType != typeAEList || depth > 8)
+        return QByteArray(reinterpret_cast<const char*>(desc.data.data()),
+                          qsizetype(desc.data.size()));
+    QByteArray out;
+    for (const auto& item : desc.items) {
+        QByteArray data = encode(item, depth + 1);
+        putBE(out, item.descriptorType);
+        putBE(out, quint32(data.size()));
+        out.append(data);
+    }
+    return out;
+}
+
+// Untrusted bytes from the bus: a malformed list gives false.
+bool decode(quint32 type, const QByteArray& bytes, AEDesc& desc, int depth = 0) {
+    desc = AEDesc();
+    desc.descriptorType = type;
+    if (type != typeAEList) {
+        desc.data.assign(bytes.begin(), bytes.end());
+        return true;
+    }
+    if (depth > 8) return false;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        if (bytes.size() - pos < 8) return false;
+        quint32 itemType = getBE(bytes.constData() + pos);
+        quint32 length = getBE(bytes.constData() + pos + 4);
+        pos += 8;
+        if (length > quint32(bytes.size() - pos)) return false;
+        AEDesc item;
+        if (!decode(itemType, bytes.mid(pos, qsizetype(length)), item, depth + 1)) return false;
+        desc.items.push_back(std::move(item));
+        pos += qsizetype(length);
+    }
+    return true;
+}
+
+std::mutex gConnectionMutex;
+QString gConnectionName;
+
+QDBusConnection linkConnection(const QString& name) {
+    return name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);
+}
+
+} // namespace
+
+void SetMenuLinkConnection(const QString& connectionName) {
+    std::lock_guard lock(gConnectionMutex);
+    gConnectionName = connectionName;
+}
+
+OSErr MenuLinkSend(const AppleEvent& event, AESendMode sendMode, int32_t timeOutInTicks) {
+    registerTypes();
+    QString name;
+    {
+        std::lock_guard lock(gConnectionMutex);
+        name = gConnectionName;
+    }
+    QDBusConnection bus = linkConnection(name);
+    if (!bus.isConnected()) return procNotFound;
+    // Asking the bus whether the name has an owner is quick and never waits for the menu.
+    QDBusConnectionInterface* busInterface = bus.interface();
+    if (!busInterface || !busInterface->isServiceRegistered(QLatin1String(kMenuBusName)).value())
+        return procNotFound;
+
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(kMenuBusName), QLatin1String(kMenuObjectPath), QLatin1String(kMenuInterface),
+        QLatin1String(kMenuEventMethod));
+    call.setAutoStartService(false);
+    QList<WireParameter> parameters;
+    for (const auto& [keyword, desc] : event.parameters)
+        parameters.append({keyword, desc.descriptorType, encode(desc)});
+    call << quint32(event.eventClass) << quint32(event.eventID) << QVariant::fromValue(parameters);
+
+    if ((sendMode & kAEReplyModeMask) == kAEWaitReply) {
+        int timeoutMs = -1;
+        if (timeOutInTicks >= 0) timeoutMs = int(qint64(timeOutInTicks) * 1000 / 60);
+        if (timeOutInTicks == kNoTimeOut) timeoutMs = std::numeric_limits<int>::max();
+        QDBusMessage answer = bus.call(call, QDBus::Block, timeoutMs);
+        return answer.type() == QDBusMessage::ReplyMessage ? noErr : connectionInvalid;
+    }
+    // send() marks a method call as wanting no reply and returns at once.
+    return bus.send(call) ? noErr : connectionInvalid;
+}
+
+// ---- Server -------------------------------------------------------------------------------------
+
+namespace {
+
+class MenuObject : public QDBusVirtualObject {
+public:
+    explicit MenuObject(MenuLinkServer::Callback callback) : callback_(std::move(callback)) {}
+
+    QString introspect(const QString&) const override {
+        return QStringLiteral("<interface name=\"%1\">"
+                              "<method name=\"%2\">"
+                              "<arg name=\"eventClass\" type=\"u\" direction=\"in\"/>"
+                              "<arg name=\"eventID\" type=\"u\" direction=\"in\"/>"
+                              "<arg name=\"parameters\" type=\"a(uuay)\" direction=\"in\"/>"
+                              "</method></interface>")
+            .arg(QLatin1String(kMenuInterface), QLatin1String(kMenuEventMethod));
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.type() != QDBusMessage::MethodCallMessage) return false;
+        if (message.interface() != QLatin1String(kMenuInterface) && !message.interface().isEmpty())
+            return false;
+        if (message.member() != QLatin1String(kMenuEventMethod)) return false;
+        if (message.signature() != QLatin1String("uua(uuay)")) {
+            connection.send(message.createErrorReply(QDBusError::InvalidArgs,
+                                                     QStringLiteral("expected uua(uuay)")));
+            return true;
+        }
+        const QList<QVariant> args = message.arguments();
+        AppleEvent event;
+        event.eventClass = args.at(0).toUInt();
+        event.eventID = args.at(1).toUInt();
+        event.target = AEDescFromSignature(kVelquinMenuSignature);
+        QList<WireParameter> parameters;
+        args.at(2).value<QDBusArgument>() >> parameters;
+        for (const auto& p : parameters) {
+            AEDesc desc;
+            // A parameter that does not decode is left out; the event still arrives.
+            if (decode(p.type, p.data, desc)) AEPutParamDesc(event, p.keyword, desc);
+        }
+        if (message.isReplyRequired()) connection.send(message.createReply());
+        if (callback_) {
+            callback_(event);
+        } else {
+            AppleEvent reply;
+            AEProcessAppleEvent(event, reply);
+        }
+        return true;
+    }
+
+private:
+    MenuLinkServer::Callback callback_;
+};
+
+} // namespace
+
+struct MenuLinkServer::Private {
+    Callback callback;
+    QString connectionName;
+    std::unique_ptr<MenuObject> object;
+    bool registered = false;
+};
+
+MenuLinkServer::MenuLinkServer(Callback callback) : d(std::make_unique<Private>()) {
+    d->callback = std::move(callback);
+}
+
+MenuLinkServer::~MenuLinkServer() {
+    stop();
+}
+
+bool MenuLinkServer::start(const QString& connectionName) {
+    registerTypes();
+    stop();
+    QDBusConnection bus = linkConnection(connectionName);
+    if (!bus.isConnected()) return false;
+    d->connectionName = connectionName;
+    d->object = std::make_unique<MenuObject>(d->callback);
+    if (!bus.registerVirtualObject(QLatin1String(kMenuObjectPath), d->object.get())) {
+        d->object.reset();
+        return false;
+    }
+    if (!bus.registerService(QLatin1String(kMenuBusName))) {
+        bus.unregisterObject(QLatin1String(kMenuObjectPath));
+        d->object.reset();
+        return false;
+    }
+    d->registered = true;
+    return true;
+}
+
+void MenuLinkServer::stop() {
+    if (!d->registered) return;
+    QDBusConnection bus = linkConnection(d->connectionName);
+    bus.unregisterService(QLatin1String(kMenuBusName));
+    bus.unregisterObject(QLatin1String(kMenuObjectPath));
+    d->object.reset();
+    d->registered = false;
+}
+
+bool MenuLinkServer::running() const {
+    return d->registered;
+}
+
+} // namespace toolbox
