@@ -8,6 +8,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <thread>
 
 using namespace common;
@@ -110,6 +111,40 @@ TEST(ItemListBytes, DamagedInputEndsTheListWhereTheDataEnds) {
     ParsedItemList partial = ParseItemList(Bytes(std::string("\0\2", 2) + rec3));
     ASSERT_EQ(partial.items.size(), 1u);
     EXPECT_EQ(Str(partial.items[0].alias), "abc");
+}
+
+TEST(ItemListBytes, AnyBytesParseToAPrefixOfThemselves) {
+    // Whatever the bytes, the readers take records only from them, in order: what they return
+    // serialises back to the bytes they consumed.
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes(random() % 200);
+        for (auto& b : bytes)
+            b = uint8_t(random() % 4 == 0 ? random() : random() % 8);
+        if (bytes.size() >= 2 && round % 2) bytes[0] = 0; // mostly small counts
+
+        ParsedItemList list = ParseItemList(bytes);
+        EXPECT_LE(list.items.size(), kItemTableCapacity);
+        std::vector<uint8_t> again;
+        ASSERT_TRUE(SerializeItemList(list.items, again));
+        if (!list.damaged && !bytes.empty()) {
+            ASSERT_LE(again.size(), bytes.size());
+            EXPECT_TRUE(std::equal(again.begin(), again.end(), bytes.begin())) << round;
+        }
+        // Records of a damaged list are still the bytes that follow each length.
+        std::size_t pos = 2;
+        for (const ItemData& item : list.items) {
+            ASSERT_LE(pos + 4 + item.alias.size(), bytes.size());
+            EXPECT_TRUE(std::equal(item.alias.begin(), item.alias.end(), bytes.begin() + pos + 4));
+            pos += 4 + item.alias.size();
+        }
+
+        std::vector<AliasHandle> recent = ParseRecentRecords(bytes, kMaxRecentItems);
+        EXPECT_LE(recent.size(), kMaxRecentItems);
+        const std::vector<uint8_t> recentAgain = SerializeRecentRecords(recent);
+        ASSERT_LE(recentAgain.size(), bytes.size());
+        EXPECT_TRUE(std::equal(recentAgain.begin(), recentAgain.end(), bytes.begin())) << round;
+    }
 }
 
 TEST(ItemListBytes, RefusesListsItCannotStore) {
