@@ -39,8 +39,11 @@ OSErr PathFromDirID(int16_t vRefNum, int32_t dirID, std::string& path);
 // The directory ID of an existing folder (handing one out on first sight).
 OSErr DirIDFromPath(const std::string& path, int16_t& vRefNum, int32_t& dirID);
 
-// FSMakeFSSpec: name may be a plain name or empty (then the spec names the folder dirID
-// itself). A missing object in an existing folder gives fnfErr with spec filled in.
+// FSMakeFSSpec: name is a leaf name of up to 255 bytes, or empty (then the spec names the
+// folder dirID itself). A name holding "/" or NUL, or "." or "..", gives bdNamErr; ":" is an
+// ordinary character (no partial paths). A missing object in an existing folder gives fnfErr
+// with spec filled in; a folder ID whose folder is gone gives dirNFErr. With dirID 1 the name
+// is a volume's name and the spec is that volume's root.
 OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, std::string_view name, FSSpec& spec);
 
 // ---- Catalogue --------------------------------------------------------------------------------
@@ -74,7 +77,8 @@ struct CatalogInfo {
 OSErr FSGetCatalogInfo(const FSSpec& spec, CatalogInfo& info);
 // The index-th entry (1-based) of folder dirID, in the order Linux file managers show names
 // (case-insensitive, locale-aware). Reading index 1 reads the folder afresh; later indexes
-// come from that one read while the folder is unchanged. Past the end: fnfErr.
+// come from that one read, so a change made after it shows once index 1 is read again.
+// Past the end: fnfErr.
 OSErr FSGetCatalogInfoByIndex(int16_t vRefNum, int32_t dirID, uint32_t index, CatalogInfo& info);
 
 // One whole folder listing, in file-manager order: for callers that walk a folder at once.
@@ -135,8 +139,12 @@ inline constexpr int8_t fsRdWrPerm = 3;
 // Creates an empty file with the given creator, type and script (dupFNErr if it exists).
 OSErr FSpCreate(const FSSpec& spec, OSType creator, OSType fileType, ScriptCode script);
 OSErr FSpDirCreate(const FSSpec& spec, ScriptCode script, int32_t& createdDirID);
-// Deletes a file with its sidecar, or an empty folder (fBsyErr if not empty).
+// Deletes a file with its sidecar, or an empty folder (fBsyErr if not empty; a folder holding
+// only sidecars counts as empty). A locked file gives fLckdErr; an alias file (a symbolic
+// link) is deleted itself, never its target.
 OSErr FSpDelete(const FSSpec& spec);
+// fnfErr for a missing file or a folder; permErr for write access to a locked file
+// (fsCurPerm then opens it read-only). Reference numbers are positive.
 OSErr FSpOpenDF(const FSSpec& spec, int8_t permission, int16_t& refNum);
 OSErr FSRead(int16_t refNum, int32_t& count, void* buffer); // eofErr when short
 OSErr FSWrite(int16_t refNum, int32_t& count, const void* buffer);
@@ -150,7 +158,10 @@ OSErr FSClose(int16_t refNum);
 OSErr ReadDataFork(const FSSpec& spec, std::vector<uint8_t>& bytes);
 // Replaces the data fork atomically: a temporary file beside it, flushed, renamed over the
 // file. The sidecar (Finder info, resource fork) is untouched; a missing file is created
-// with creator and type. On failure the old file is left as it was and the error returned.
+// with creator and type (a sidecar only when either is non-zero). A symbolic link is kept and
+// the file it points at replaced; a locked file gives permErr. On failure the old file is
+// left as it was, the temporary file removed and the error returned (dskFulErr when the disk
+// is full).
 OSErr ReplaceDataForkAtomically(const FSSpec& spec, std::span<const uint8_t> bytes, OSType creator,
                                 OSType fileType);
 
@@ -170,7 +181,8 @@ OSErr FSpGetFInfo(const FSSpec& spec, FInfo& info);
 // Writes type, creator and flags to the sidecar. kIsInvisible set/cleared here is stored in
 // the sidecar only.
 OSErr FSpSetFInfo(const FSSpec& spec, const FInfo& info);
-// Locked = no write permission bits.
+// Locked = no write permission bits. Unlocking gives back the owner's write bit and the
+// others the file-creation mask allows.
 OSErr FSpSetFLock(const FSSpec& spec);
 OSErr FSpRstFLock(const FSSpec& spec);
 
