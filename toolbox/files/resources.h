@@ -128,7 +128,8 @@ void CloseResFile(int16_t refNum);
 OSErr CreateResFileAtPath(const std::string& path, OSType creator, OSType fileType);
 int16_t OpenResFileAtPath(const std::string& path, int8_t permission);
 // Opens a fork held in memory (for instance a program's own resources shipped with it),
-// read-only; -1 with ResError() == mapReadErr when the bytes are not a resource fork.
+// read-only; -1 with ResError() == mapReadErr when the bytes are not a resource fork
+// (eofErr when there are none).
 int16_t OpenResFileFromBytes(std::span<const uint8_t> forkBytes);
 
 } // namespace toolbox
