@@ -419,7 +419,11 @@ private:
     }
 
     bool scan(const Pending& dir, std::string& found) {
-        int fd = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (examined_ > kAliasSearchMinEntries && Clock::now() > deadline_) {
+            exhausted_ = true;
+            return false;
+        }
+        int fd = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return false;
         struct stat st {};
         if (::fstat(fd, &st) != 0 || !acceptedDevice({::major(st.st_dev), ::minor(st.st_dev)}) ||
@@ -436,7 +440,12 @@ private:
         while (dirent* e = ::readdir(d)) {
             const char* name = e->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-            if (--entriesLeft_ < 0 || ((entriesLeft_ & 63) == 0 && Clock::now() > deadline_)) {
+            // The clock is only consulted after the first entries, so that a busy machine
+            // still gets the nearest folders searched.
+            ++examined_;
+            if (examined_ > kAliasSearchMaxEntries ||
+                (examined_ > kAliasSearchMinEntries && (examined_ & 15) == 0 &&
+                 Clock::now() > deadline_)) {
                 exhausted_ = true;
                 break;
             }
@@ -468,7 +477,7 @@ private:
     const AliasRecord& rec_;
     std::vector<DevId> devices_;
     Clock::time_point deadline_;
-    int entriesLeft_ = kAliasSearchMaxEntries;
+    int examined_ = 0;
     bool exhausted_ = false;
     std::deque<Pending> queue_;
     std::deque<Pending> priority_;

@@ -24,7 +24,9 @@
 //     their subfolders (sibling folders); a parent folder that was renamed or moved is found
 //     again by its own inode and searched first. Hidden folders are not descended into. The
 //     search looks at no more than kAliasSearchMaxEntries directory entries and stops after
-//     kAliasSearchMaxMillis, so a dead alias never stalls the caller.
+//     kAliasSearchMaxMillis (counted from the start of the resolution; the first
+//     kAliasSearchMinEntries entries are always looked at, so that a busy machine still finds
+//     a target renamed in place), so a dead alias never stalls the caller.
 //  5. Otherwise fnfErr.
 // A record resolved to anything but exactly what it records is brought up to date in place
 // and wasChanged is set; the caller decides whether to store it.
@@ -44,8 +46,9 @@ using AliasHandle = std::vector<uint8_t>; // the record's bytes
 inline constexpr uint32_t kResolveAliasFileNoUI = 0x00000001;
 inline constexpr uint32_t kResolveAliasTryFileIDFirst = 0x00000002;
 
-inline constexpr int kAliasSearchMaxEntries = 20000;
-inline constexpr int kAliasSearchMaxMillis = 15;
+inline constexpr int kAliasSearchMaxEntries = 10000;
+inline constexpr int kAliasSearchMaxMillis = 10;
+inline constexpr int kAliasSearchMinEntries = 2048; // examined even when the clock has run out
 inline constexpr int kAliasMaxChain = 32; // symbolic links followed before a chain is a loop
 
 // Makes an alias record for target (no relative base: fromFile must be nullptr, paramErr
