@@ -151,6 +151,21 @@ TEST(AppleDoubleRead, AttributeOffsetsFollowTheFinderInfoEntryWhenItMoves) {
     EXPECT_EQ(back, ad);
 }
 
+TEST(AppleDoubleRead, AttributeOffsetsOutsideTheEntryAreLeftAsTheyAre) {
+    auto file = KernelDefaultSidecar();
+    file[0x78] = 0x00, file[0x79] = 0x00, file[0x7A] = 0x20, file[0x7B] = 0x00; // past the entry
+    AppleDouble ad;
+    ASSERT_EQ(AppleDouble::Parse(file, ad), noErr);
+    ad.otherEntries.push_back({8, std::vector<uint8_t>(16, 0x80)});
+    const auto moved = ad.Serialize();
+    EXPECT_EQ(ReadBe32(moved, 62 + 32 + 2 + 36), 0x2000u);
+    EXPECT_EQ(ReadBe32(moved, 62 + 32 + 2 + 12), 0x94u + 12) << "the others still move";
+    // Written again after reading back, the bytes are the same.
+    AppleDouble back;
+    ASSERT_EQ(AppleDouble::Parse(moved, back), noErr);
+    EXPECT_EQ(back.Serialize(), moved);
+}
+
 TEST(AppleDoubleRead, EntriesInAnyOrderAndUnknownEntriesSurviveARewrite) {
     const auto fork = std::vector<uint8_t>{1, 2, 3, 4, 5, 6};
     const auto name = std::vector<uint8_t>{'R', 'e', 'p', 'o', 'r', 't'};
