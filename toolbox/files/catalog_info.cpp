@@ -291,6 +291,8 @@ OSErr ListFolder(int16_t vRefNum, int32_t dirID, std::vector<FolderEntry>& entri
     if (OSErr err = PathFromDirID(vRefNum, dirID, folder); err != noErr) return err;
     Listing listing;
     if (OSErr err = ReadListing(folder, listing); err != noErr) return err;
+    for (FolderEntry& e : listing.entries)
+        e.hasSidecar = listing.sidecared.count(e.name) != 0;
     entries = std::move(listing.entries);
     return noErr;
 }

@@ -89,6 +89,7 @@ struct FolderEntry {
     bool isFolder = false;
     bool isSymlink = false;
     bool isInvisible = false; // dot name or listed in the folder's .hidden file
+    bool hasSidecar = false;  // a "._NAME" sidecar (Finder info, resource fork) is beside it
 };
 OSErr ListFolder(int16_t vRefNum, int32_t dirID, std::vector<FolderEntry>& entries);
 

@@ -1,0 +1,149 @@
+// The menu's event handler: populating the top level, pointing at entries, choosing them; and
+// the requests sent to the Finder.
+
+#include "menu/menu_entries.h"
+#include "menu/velquin.h"
+
+#include "toolbox/desktop/input.h"
+#include "toolbox/desktop/processes.h"
+#include "toolbox/files/aliases.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace menu {
+
+using namespace toolbox;
+
+namespace {
+
+OptionWindowOpener gOptionWindowOpener;
+
+// The specification a MENU entry stands for.
+bool EntrySpec(const QAction* entry, FSSpec& spec) {
+    const QByteArray text = ItemText(entry);
+    std::optional<SpecialFolder> special = SpecialFolderForText(text);
+    if (special == SpecialFolder::Home)
+        return SpecialFolderSpec(SpecialFolder::Home, spec) == noErr;
+    std::optional<int16_t> vref = ItemVRef(entry);
+    if (!vref) return false;
+    std::string name;
+    if (special) {
+        FSSpec folder;
+        if (SpecialFolderSpec(*special, folder) != noErr) return false;
+        name = folder.name.str();
+    } else {
+        std::optional<QByteArray> stored = ItemName(entry);
+        if (!stored) return false;
+        name = stored->toStdString();
+    }
+    return FSMakeFSSpec(*vref, ItemRefCon(entry), name, spec) == noErr;
+}
+
+void ChooseFileEntry(const QAction* entry) {
+    FSSpec spec;
+    if (!EntrySpec(entry, spec)) return;
+    const uint32_t modifiers = GetCurrentKeyModifiers();
+    bool isFolder = false, wasAliased = false;
+    if (modifiers == optionKey) {
+        if (!gKeyRec[2]) return;
+        if (ResolveAliasFileWithMountFlagsNoUI(spec, false, isFolder, wasAliased, 0) == noErr)
+            SendEventToProcess(spec, kAEMiscStandards, kAEMakeObjectsVisible, nullptr);
+    } else if (modifiers == cmdKey) {
+        // The options of an alias file are its own, not its target's.
+        if (ResolveAliasFileWithOption(spec, isFolder, wasAliased) == noErr)
+            ShowOptionWindow(spec, gKeyRec[0] != 0);
+    } else {
+        if (ResolveAliasFileWithMountFlagsNoUI(spec, false, isFolder, wasAliased, 0) != noErr)
+            return;
+        common::SaveRecentFolder(spec);
+        SendEventToProcess(spec, kCoreEventClass, kAEOpenDocuments, nullptr);
+    }
+}
+
+void ChooseProcessEntry(const QAction* entry) {
+    const QByteArray number = entry->property(kPsmuProperty).toByteArray();
+    if (number.size() != 8) return;
+    ProcessSerialNumber psn;
+    for (int i = 0; i < 4; ++i) {
+        psn.highLongOfPSN = (psn.highLongOfPSN << 8) | uint8_t(number[i]);
+        psn.lowLongOfPSN = (psn.lowLongOfPSN << 8) | uint8_t(number[4 + i]);
+    }
+    const uint32_t modifiers = GetCurrentKeyModifiers();
+    FSSpec bundle;
+    bool isFolder = false, wasAliased = false;
+    if (modifiers == optionKey) {
+        if (!gKeyRec[2] || GetProcessBundleLocation(psn, bundle) != noErr) return;
+        if (ResolveAliasFileWithMountFlagsNoUI(bundle, false, isFolder, wasAliased, 0) == noErr)
+            SendEventToProcess(bundle, kAEMiscStandards, kAEMakeObjectsVisible, nullptr);
+    } else if (modifiers == cmdKey) {
+        if (GetProcessBundleLocation(psn, bundle) == noErr &&
+            ResolveAliasFileWithOption(bundle, isFolder, wasAliased) == noErr)
+            ShowOptionWindow(bundle, gKeyRec[0] != 0);
+    } else {
+        SetFrontProcess(psn);
+    }
+}
+
+} // namespace
+
+OSStatus MainEventHandler(const MenuEvent& event) {
+    if (!event.menu) return eventNotHandledErr;
+    if (event.eventClass == kEventClassMenu && event.kind == kEventMenuPopulate) {
+        // Only the status menu, known by its marker, is rebuilt.
+        const QList<QAction*> actions = event.menu->actions();
+        if (!actions.isEmpty() && IsName(ItemText(actions.first()), kMarkerName)) {
+            shiftShowApp = false;
+            InitializeMenu(event.menu);
+        }
+        return eventNotHandledErr;
+    }
+    if (event.eventClass == kEventClassMenu && event.kind == kEventMenuTargetItem) {
+        PointAtItem(event.menu, event.item);
+        return noErr;
+    }
+    if (event.eventClass == kEventClassCommand && event.kind == kEventCommandProcess) {
+        const QAction* entry = ItemAt(event.menu, event.item);
+        if (!entry) return eventNotHandledErr;
+        if (event.command == kMenuCommand)
+            ChooseFileEntry(entry);
+        else if (event.command == kProcessCommand)
+            ChooseProcessEntry(entry);
+        return eventNotHandledErr;
+    }
+    return eventNotHandledErr;
+}
+
+OSErr SendEventToProcess(const FSSpec& spec, AEEventClass eventClass, AEEventID eventID,
+                         const FSSpec* usingApp) {
+    ProcessSerialNumber finder;
+    // The Finder comes to the front, so that what it opens or reveals is in front of the user.
+    if (OSErr err = ActivateTargetProcess(kFinderSignature, kFinderProcessType, finder);
+        err != noErr)
+        return err;
+    AppleEvent event;
+    if (OSErr err = AECreateAppleEvent(eventClass, eventID, AEDescFromProcessSerialNumber(finder),
+                                       kAutoGenerateReturnID, kAnyTransactionID, event);
+        err != noErr)
+        return err;
+    AEPutParamDesc(event, keyDirectObject, AEDescFromFSSpec(spec));
+    if (usingApp) AEPutParamDesc(event, keyAEUsing, AEDescFromFSSpec(*usingApp));
+    OSErr err = AESend(event, nullptr, kAENoReply, kAEHighPriority, 600);
+    AEDisposeDesc(event);
+    return err;
+}
+
+OSErr ResolveAliasFileWithOption(const FSSpec& spec, bool& isFolder, bool& wasAliased) {
+    FSSpec copy = spec;
+    return ResolveAliasFileWithMountFlagsNoUI(copy, false, isFolder, wasAliased, 0);
+}
+
+void SetOptionWindowOpener(OptionWindowOpener opener) {
+    gOptionWindowOpener = std::move(opener);
+}
+
+void ShowOptionWindow(const FSSpec& spec, bool showIcons) {
+    if (gOptionWindowOpener) gOptionWindowOpener(spec, showIcons);
+}
+
+} // namespace menu

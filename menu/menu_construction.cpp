@@ -1,0 +1,283 @@
+// The top-level menu, the module submenus and the file entry rule.
+
+#include "menu/menu_entries.h"
+#include "menu/velquin.h"
+
+#include "toolbox/desktop/desktop_entry.h"
+#include "toolbox/desktop/icons.h"
+#include "toolbox/desktop/launch_services.h"
+#include "toolbox/desktop/processes.h"
+#include "toolbox/files/aliases.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <sys/stat.h>
+
+namespace menu {
+
+using namespace toolbox;
+
+std::array<QPointer<QMenu>, 26> gMenuRef;
+std::array<QMenu*, 4> gNewMenu{};
+common::MenuKeyRec gKeyRec{1, 1, 1};
+common::CustomPref gCustomPref{1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 0, 0};
+common::ExtendPref gExtendPref;
+common::SettingsRecord gMenuExtraRecord{0xFE, 0, 0, 0};
+
+namespace {
+
+bool IsApplication(const std::string& path, bool isFolder, std::string_view specName) {
+    if (isFolder) return EndsWithApp(specName);
+    LSItemInfoRecord info;
+    return LSCopyItemInfoForPath(path, kLSRequestBasicFlagsOnly, info) == noErr &&
+           (info.flags & kLSItemInfoIsApplication);
+}
+
+std::string ParentPath(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+} // namespace
+
+OSErr ObjectKind(const FSSpec& spec, std::string& path, bool& isFolder, bool& isRegular) {
+    if (OSErr err = PathFromFSSpec(spec, path); err != noErr) return err;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return fnfErr;
+    isFolder = S_ISDIR(st.st_mode);
+    isRegular = S_ISREG(st.st_mode);
+    return noErr;
+}
+
+namespace {
+
+// A module item that opens nothing: its long name without ".app", the given command.
+OSErr InsertPlainEntry(QMenu* menu, const FSSpec& spec, MenuCommand command) {
+    std::string path;
+    bool isFolder = false, isRegular = false;
+    if (OSErr err = ObjectKind(spec, path, isFolder, isRegular); err != noErr) return err;
+    std::string text = LongName(spec, path, isRegular);
+    if (EndsWithApp(spec.name.view())) text = WithoutLastFourUnits(text);
+    QAction* entry = AppendEntry(menu, text);
+    SetItemCommand(entry, command);
+    if (gKeyRec[0]) SetEntryIcon(entry, path, nullptr);
+    SetItemLocation(entry, spec, true);
+    return noErr;
+}
+
+void AppendRunningApplications(QMenu* menu) {
+    ProcessSerialNumber front, self;
+    const bool haveFront = GetFrontProcess(front) == noErr;
+    GetCurrentProcess(self);
+    bool checked = false;
+    ProcessSerialNumber psn = kNoProcess;
+    while (GetNextProcess(psn) == noErr) {
+        ProcessInfoRec info;
+        if (GetProcessInformation(psn, info) != noErr) continue;
+        if (info.processMode & modeOnlyBackground) continue;
+        // This menu is not an application one could switch to.
+        if (psn == self) continue;
+        FSSpec bundle;
+        if (GetProcessBundleLocation(psn, bundle) != noErr) continue;
+        std::string longName;
+        if (LSCopyDisplayNameForRef(bundle, longName) != noErr || longName.empty())
+            longName = bundle.name.str();
+        if (EndsWithApp(bundle.name.view())) longName = WithoutLastFourUnits(longName);
+        QAction* entry = AppendEntry(menu, longName);
+        SetItemCommand(entry, kProcessCommand);
+        if (gKeyRec[0]) {
+            IconRef icon;
+            if (GetIconRefFromFile(bundle, icon) == noErr) entry->setIcon(icon.icon());
+        }
+        QByteArray number(8, '\0');
+        for (int i = 0; i < 4; ++i) {
+            number[i] = char(psn.highLongOfPSN >> (24 - 8 * i));
+            number[4 + i] = char(psn.lowLongOfPSN >> (24 - 8 * i));
+        }
+        entry->setProperty(kPsmuProperty, number);
+        if (haveFront && !checked && psn == front) {
+            entry->setCheckable(true);
+            entry->setChecked(true);
+            checked = true;
+        }
+    }
+}
+
+void SetSystemIcon(QAction* entry, OSType type) {
+    if (!gKeyRec[0]) return;
+    IconRef icon;
+    if (GetIconRef(kSystemIconsCreator, type, icon) == noErr) entry->setIcon(icon.icon());
+}
+
+// A top-level entry that only leads to a submenu of its own (filled when it opens).
+QAction* AppendSubmenuEntry(QMenu* menu, const MenuName& name, OSType iconType) {
+    QAction* entry = AppendEntry(menu, name.view());
+    GiveSubmenu(menu, entry, false);
+    SetSystemIcon(entry, iconType);
+    return entry;
+}
+
+void AppendModuleEntry(QMenu* menu, std::string_view file, int pool, OSType command,
+                       const MenuName& name, OSType iconType) {
+    if (!OpenModule(file, gNewMenu[pool], true, command)) return;
+    QAction* entry = AppendEntry(menu, name.view());
+    entry->setMenu(gNewMenu[pool]);
+    SetSystemIcon(entry, iconType);
+}
+
+} // namespace
+
+std::string LongName(const FSSpec& spec, const std::string& path, bool isRegularFile) {
+    if (spec.parID == fsRtParID) {
+        std::string name;
+        if (LSCopyDisplayNameForRef(spec, name) == noErr && !name.empty()) return name;
+        return spec.name.str();
+    }
+    if (isRegularFile && HasDesktopSuffix(spec.name.view())) {
+        std::string name;
+        if (LSCopyDisplayNameForPath(path, name) == noErr && !name.empty()) return name;
+    }
+    return spec.name.str();
+}
+
+void SetEntryIcon(QAction* action, const std::string& path, const ListedEntry* listed) {
+    IconRef icon;
+    // A plain folder found in a listing (no Finder information, no link) needs no look at
+    // the disk, except in the home folder, whose standard folders have icons of their own.
+    if (listed && listed->isFolder && !listed->isSymlink && !listed->hasSidecar) {
+        static std::string home = FolderPath(kCurrentUserFolderType);
+        if (ParentPath(listed->path) != home) {
+            OSType type = EndsWithApp(listed->path) ? kGenericApplicationIcon : kGenericFolderIcon;
+            if (GetIconRef(kSystemIconsCreator, type, icon) == noErr) action->setIcon(icon.icon());
+            return;
+        }
+    }
+    if (GetIconRefFromPath(path, icon) == noErr) action->setIcon(icon.icon());
+}
+
+OSErr InsertFileEntry(QMenu* menu, const FSSpec& spec, bool maySubmenu, const ListedEntry* listed) {
+    std::string path;
+    bool isFolder = false, isRegular = false;
+    if (listed) {
+        path = listed->path;
+        isFolder = listed->isFolder;
+        isRegular = !listed->isFolder && !listed->isSymlink;
+    } else if (OSErr err = ObjectKind(spec, path, isFolder, isRegular); err != noErr) {
+        return err;
+    }
+    std::string text = LongName(spec, path, isRegular);
+    const bool endsApp = EndsWithApp(spec.name.view());
+    bool submenu = maySubmenu;
+    if (gCustomPref[6]) {
+        if (endsApp) {
+            text = WithoutLastFourUnits(text);
+            if (gCustomPref[7]) submenu = false;
+        } else if (gCustomPref[7] && submenu && IsApplication(path, isFolder, spec.name.view())) {
+            submenu = false;
+        }
+    } else if (gCustomPref[7] && submenu &&
+               (endsApp || IsApplication(path, isFolder, spec.name.view()))) {
+        submenu = false;
+    }
+    if (gFavCheck && !(gFavRecord[0] & 0x80)) submenu = false;
+
+    QAction* entry = AppendEntry(menu, text);
+    SetItemCommand(entry, kMenuCommand);
+    if (submenu) GiveSubmenu(menu, entry, true);
+    if (gKeyRec[0]) SetEntryIcon(entry, path, listed);
+    SetItemLocation(entry, spec, true);
+    return noErr;
+}
+
+OSErr InsertItemToMenu(QMenu* menu, int /*index: always the next*/, const FSSpec& spec,
+                       bool maySubmenu) {
+    return InsertFileEntry(menu, spec, maySubmenu, nullptr);
+}
+
+void InitPreferences() {
+    common::ReadMenuKeyRec(gKeyRec);
+    common::ReadCustomPref(gCustomPref, gExtendPref);
+    common::ReadMenuExtraPreferences(gMenuExtraRecord);
+}
+
+bool OpenModule(std::string_view fileName, QMenu* menu, bool replace, OSType command) {
+    common::ItemListRead list = common::ReadItemList(fileName);
+    if (list.items.empty()) return false;
+    if (replace) {
+        DeleteMenuItems(menu);
+    } else if (CountItems(menu) > 0) {
+        AppendSeparator(menu);
+    }
+    bool found = false;
+    for (common::ItemData& item : list.items) {
+        if (item.isSeparator()) {
+            AppendSeparator(menu);
+            continue;
+        }
+        FSSpec target;
+        bool wasChanged = false;
+        // An updated record is used, not written back.
+        if (common::ResolveItem(item, target, wasChanged) != noErr) continue;
+        found = true;
+        if (command == kMultiCommand) {
+            LSItemInfoRecord info;
+            if (LSCopyItemInfoForRef(target, kLSRequestBasicFlagsOnly, info) != noErr) continue;
+            if (!(info.flags & kLSItemInfoIsApplication) && (info.flags & kLSItemInfoIsContainer))
+                InsertFileEntry(menu, target, true, nullptr);
+            else
+                InsertPlainEntry(menu, target, kMenuCommand);
+        } else {
+            InsertPlainEntry(menu, target, command);
+        }
+    }
+    return found;
+}
+
+void InitializeMenu(QMenu* menu) {
+    InitPreferences();
+    DeleteMenuItems(menu);
+
+    if (gKeyRec[1]) AppendRunningApplications(menu);
+
+    const uint8_t bits = gMenuExtraRecord[0];
+    if (bits & 0x80) {
+        int16_t v = 0;
+        int32_t dir = 0;
+        FSSpec folder;
+        if (FindFolder(kOnSystemDisk, kApplicationsFolderType, kDontCreateFolder, v, dir) ==
+                noErr &&
+            FSMakeFSSpec(v, dir, "", folder) == noErr) {
+            if (CountItems(menu) > 0) AppendSeparator(menu);
+            InsertSpecialItemToMenu(menu, CountItems(menu) + 1, &folder, FourCC("appi"),
+                                    gName[kApplicationsName]);
+        }
+    }
+    if ((bits & 0x7E) && CountItems(menu) > 0) AppendSeparator(menu);
+    if (bits & 0x40) AppendSubmenuEntry(menu, gName[kBrowseVolumesName], kGenericHardDiskIcon);
+    if (bits & 0x20) {
+        int16_t v = 0;
+        int32_t dir = 0;
+        if (FindFolder(kOnSystemDisk, kFavoritesFolderType, kDontCreateFolder, v, dir) == noErr)
+            AppendSubmenuEntry(menu, gName[kFavoritesItemsName], kToolbarFavoritesIcon);
+    }
+    if (bits & 0x10)
+        AppendModuleEntry(menu, common::kVelquinModuleFile, 1, kMultiCommand, gName[kVelquinName],
+                          kToolbarHomeIcon);
+    if (bits & 0x08)
+        AppendModuleEntry(menu, common::kOpenDocumentModuleFile, 2, kMenuCommand,
+                          gName[kOpenDocumentName], kClippingUnknownTypeIcon);
+    if (bits & 0x04)
+        AppendModuleEntry(menu, common::kOpenFolderModuleFile, 3, kMenuCommand,
+                          gName[kOpenFolderName], kGenericFolderIcon);
+    if (bits & 0x02)
+        AppendModuleEntry(menu, common::kOpenWebModuleFile, 0, kMenuCommand,
+                          gName[kOpenWebPageName], kGenericNetworkIcon);
+
+    OpenModule(common::kMenuModuleFile, menu, false, kMenuCommand);
+
+    if (CountItems(menu) == 0) AppendErrorEntry(menu, "item err", true);
+}
+
+} // namespace menu

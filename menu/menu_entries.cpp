@@ -1,0 +1,240 @@
+#include "menu/menu_entries.h"
+
+#include "toolbox/desktop/localization.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace menu {
+
+namespace {
+
+constexpr char kEntrySubmenuProperty[] = "entrySubmenu";
+constexpr char kChoosableProperty[] = "choosableParent";
+
+void OnSubmenuAboutToShow(QMenu* submenu) {
+    QAction* entry = submenu->menuAction();
+    QMenu* holder = entry ? qobject_cast<QMenu*>(entry->parent()) : nullptr;
+    if (!holder) return;
+    int index = IndexOf(holder, entry);
+    if (index < 1) return;
+    MainEventHandler({toolbox::kEventClassMenu, kEventMenuTargetItem, holder, index, 0});
+}
+
+void OnTriggered(QMenu* menu, QAction* action) {
+    // Qt also tells the menus above the one that holds the entry; only that one handles it.
+    if (action->parent() != menu) return;
+    int index = IndexOf(menu, action);
+    if (index < 1) return;
+    MainEventHandler({toolbox::kEventClassCommand, toolbox::kEventCommandProcess, menu, index,
+                      ItemCommand(action)});
+}
+
+// Qt opens a submenu when its entry is clicked and never triggers the entry; this filter
+// makes a click (or Return) on an entry marked choosable trigger it and close the menus.
+class ChoosableParentFilter : public QObject {
+public:
+    explicit ChoosableParentFilter(QMenu* menu) : QObject(menu), menu_(menu) {
+        menu->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* ev) override {
+        if (watched != menu_) return false;
+        QAction* action = nullptr;
+        if (ev->type() == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(ev);
+            if (me->button() != Qt::LeftButton) return false;
+            action = menu_->actionAt(me->position().toPoint());
+        } else if (ev->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(ev);
+            if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter) return false;
+            action = menu_->activeAction();
+        } else {
+            return false;
+        }
+        if (!action || !action->menu() || !action->property(kChoosableProperty).toBool() ||
+            !action->isEnabled())
+            return false;
+        while (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            if (QApplication::activePopupWidget() == popup) break;
+        }
+        action->trigger();
+        return true;
+    }
+
+private:
+    QMenu* menu_;
+};
+
+} // namespace
+
+QString LabelFromText(std::string_view text) {
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+    QString label = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    label.replace(QLatin1Char('&'), QLatin1String("&&"));
+    label.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return label;
+}
+
+QMenu* NewMenu(QObject* parent, int level) {
+    auto* menu = new QMenu(qobject_cast<QWidget*>(parent));
+    WireMenu(menu, level);
+    return menu;
+}
+
+void WireMenu(QMenu* menu, int level) {
+    menu->setProperty(kLevelProperty, level);
+    QObject::connect(menu, &QMenu::triggered, menu,
+                     [menu](QAction* action) { OnTriggered(menu, action); });
+}
+
+int MenuLevel(const QMenu* menu) {
+    QVariant v = menu ? menu->property(kLevelProperty) : QVariant();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+namespace {
+// The status menu keeps its hidden marker as its first action; it is not an item.
+int MarkerOffset(const QList<QAction*>& actions) {
+    return !actions.isEmpty() && actions.first()->property(kMarkerProperty).toBool() ? 1 : 0;
+}
+} // namespace
+
+int CountItems(const QMenu* menu) {
+    const QList<QAction*> actions = menu->actions();
+    return int(actions.size()) - MarkerOffset(actions);
+}
+
+QAction* ItemAt(const QMenu* menu, int index) {
+    const QList<QAction*> actions = menu->actions();
+    qsizetype i = qsizetype(index) - 1 + MarkerOffset(actions);
+    if (index < 1 || i >= actions.size()) return nullptr;
+    return actions[i];
+}
+
+int IndexOf(const QMenu* menu, const QAction* action) {
+    const QList<QAction*> actions = menu->actions();
+    qsizetype i = actions.indexOf(const_cast<QAction*>(action));
+    if (i < 0) return 0;
+    return int(i) + 1 - MarkerOffset(actions);
+}
+
+void DeleteMenuItems(QMenu* menu) {
+    const QList<QAction*> actions = menu->actions();
+    const int keep = MarkerOffset(actions);
+    // Removed from the end, so each removal finds its action at once.
+    for (qsizetype i = actions.size() - 1; i >= keep; --i) {
+        QAction* a = actions[i];
+        menu->removeAction(a);
+        if (a->parent() == menu) delete a;
+    }
+    const QList<QMenu*> submenus = menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+    for (QMenu* sub : submenus)
+        if (sub->property(kEntrySubmenuProperty).toBool()) delete sub;
+}
+
+void DeleteLastItem(QMenu* menu) {
+    const QList<QAction*> actions = menu->actions();
+    if (actions.isEmpty() || actions.last()->property(kMarkerProperty).toBool()) return;
+    QAction* a = actions.last();
+    QMenu* sub = a->menu();
+    menu->removeAction(a);
+    if (a->parent() == menu) delete a;
+    if (sub && sub->parent() == menu && sub->property(kEntrySubmenuProperty).toBool()) delete sub;
+}
+
+QAction* AppendEntry(QMenu* menu, std::string_view text) {
+    auto* action = new QAction(LabelFromText(text), menu);
+    action->setProperty(kTextProperty, QByteArray(text.data(), qsizetype(text.size())));
+    menu->addAction(action);
+    return action;
+}
+
+QAction* AppendSeparator(QMenu* menu) {
+    auto* action = new QAction(menu);
+    action->setSeparator(true);
+    menu->addAction(action);
+    return action;
+}
+
+QMenu* GiveSubmenu(QMenu* menu, QAction* entry, bool choosable) {
+    int level = MenuLevel(menu);
+    QMenu* sub = NewMenu(menu, level < 0 ? -1 : level + 1);
+    sub->setProperty(kEntrySubmenuProperty, true);
+    QObject::connect(sub, &QMenu::aboutToShow, sub, [sub]() { OnSubmenuAboutToShow(sub); });
+    entry->setMenu(sub);
+    if (choosable) {
+        entry->setProperty(kChoosableProperty, true);
+        if (!menu->property("choosableFilter").toBool()) {
+            menu->setProperty("choosableFilter", true);
+            new ChoosableParentFilter(menu);
+        }
+    }
+    return sub;
+}
+
+QByteArray ItemText(const QAction* action) {
+    QVariant v = action->property(kTextProperty);
+    if (v.isValid()) return v.toByteArray();
+    return action->text().toUtf8();
+}
+
+toolbox::MenuCommand ItemCommand(const QAction* action) {
+    QVariant v = action->property(kCommandProperty);
+    return v.isValid() ? toolbox::MenuCommand(v.toUInt()) : 0;
+}
+
+void SetItemCommand(QAction* action, toolbox::MenuCommand command) {
+    action->setProperty(kCommandProperty, uint(command));
+}
+
+void SetItemLocation(QAction* action, const FSSpec& spec, bool withName) {
+    action->setProperty(kVRefProperty, int(spec.vRefNum));
+    action->setProperty(kRefConProperty, int(spec.parID));
+    if (withName)
+        action->setProperty(kNameProperty,
+                            QByteArray(spec.name.data(), qsizetype(spec.name.size())));
+}
+
+std::optional<int16_t> ItemVRef(const QAction* action) {
+    QVariant v = action->property(kVRefProperty);
+    if (!v.isValid()) return std::nullopt;
+    return int16_t(v.toInt());
+}
+
+int32_t ItemRefCon(const QAction* action) {
+    return int32_t(action->property(kRefConProperty).toInt());
+}
+
+std::optional<QByteArray> ItemName(const QAction* action) {
+    QVariant v = action->property(kNameProperty);
+    if (!v.isValid()) return std::nullopt;
+    return v.toByteArray();
+}
+
+std::string LocalizedText(std::string_view key) {
+    return toolbox::CopyLocalizedString(key).toStdString();
+}
+
+QAction* AppendErrorEntry(QMenu* menu, std::string_view key, bool enabled) {
+    QAction* a = AppendEntry(menu, LocalizedText(key));
+    a->setEnabled(enabled);
+    return a;
+}
+
+bool EndsWithApp(std::string_view specName) {
+    return specName.size() >= 4 && specName.substr(specName.size() - 4) == ".app";
+}
+
+std::string WithoutLastFourUnits(const std::string& longName) {
+    QString s = QString::fromUtf8(longName.data(), qsizetype(longName.size()));
+    s.chop(4);
+    return s.toStdString();
+}
+
+} // namespace menu

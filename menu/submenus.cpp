@@ -1,0 +1,391 @@
+// Filling a submenu when it is about to show: the Browse Volumes layout, folder listings with
+// their filters, the applications-only listing and the entry variants used only here.
+
+#include "menu/menu_entries.h"
+#include "menu/velquin.h"
+
+#include "toolbox/desktop/icons.h"
+#include "toolbox/desktop/input.h"
+#include "toolbox/desktop/launch_services.h"
+#include "toolbox/files/aliases.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+namespace menu {
+
+using namespace toolbox;
+
+bool shiftShowApp = false;
+
+namespace {
+
+constexpr OSType kAppsIconType = FourCC("appi");
+constexpr OSType kDeveloperIconType = FourCC("deva");
+constexpr OSType kRecentIconType = FourCC("rEC&");
+constexpr OSType kCustomIconType = FourCC("cstm");
+
+constexpr std::string_view kHiddenAtRoot[] = {
+    "automount", "etc", "mach.sym", "mach_kernel", "mach",
+    "dev",       "tmp", "var",      "Network",     "automount/Servers",
+};
+constexpr std::string_view kNeverListedVolumes[] = {"automount", "automount/Servers", "Network"};
+
+// The application's own icon families: Applications, Developer, Recent Items.
+IconRef ResourceIcon(OSType type) {
+    int id = type == kAppsIconType ? 128 : type == kDeveloperIconType ? 129 : 130;
+    QFile file(QStringLiteral(":/icons/ZQKL_%1.icns").arg(id));
+    IconRef icon;
+    if (!file.open(QIODevice::ReadOnly)) return icon;
+    QByteArray bytes = file.readAll();
+    RegisterIconRefFromIconFamily(
+        kPrefsCreator, type,
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                 size_t(bytes.size())),
+        icon);
+    if (!gIsPanther) UnregisterIconRef(kPrefsCreator, type);
+    return icon;
+}
+
+// The plain insert of a listing: ".icns" files with their own image when that is asked for.
+bool PlainInsert(QMenu* menu, const FSSpec& spec, bool isFolder, const ListedEntry* listed) {
+    std::string_view name = spec.name.view();
+    if (gCustomPref[5] && !isFolder && name.size() >= 5 &&
+        name.substr(name.size() - 5) == ".icns") {
+        int before = CountItems(menu);
+        InsertItemToMenuWithCustomIcon(menu, before + 1, spec);
+        return CountItems(menu) > before;
+    }
+    return InsertFileEntry(menu, spec, isFolder, listed) == noErr;
+}
+
+// Lists the folder into menu; returns the number of entries added.
+int ListFolderInto(const FSSpec& folder, QMenu* menu, bool appsOnly) {
+    std::string folderPath;
+    if (PathFromFSSpec(folder, folderPath) != noErr) return 0;
+    int16_t v = 0;
+    int32_t dirID = 0;
+    if (DirIDFromPath(folderPath, v, dirID) != noErr) return 0;
+    std::vector<FolderEntry> entries;
+    if (ListFolder(v, dirID, entries) != noErr) return 0;
+    const bool atVolumeRoot = folder.parID == fsRtParID;
+
+    int added = 0;
+    ListedEntry listed;
+    for (const FolderEntry& e : entries) {
+        FSSpec spec;
+        spec.vRefNum = v;
+        spec.parID = dirID;
+        spec.name.assign(e.name);
+        bool isFolder = e.isFolder;
+        listed.path = JoinPath(folderPath, e.name);
+        listed.isFolder = e.isFolder;
+        listed.isSymlink = e.isSymlink;
+        listed.hasSidecar = e.hasSidecar;
+        const ListedEntry* known = &listed;
+
+        if (!gCustomPref[4]) {
+            bool invisible = e.isInvisible || (!e.name.empty() && e.name[0] == '.');
+            if (!invisible && e.hasSidecar) {
+                FInfo info;
+                invisible = FSpGetFInfo(spec, info) == noErr && (info.fdFlags & kIsInvisible);
+            }
+            if (invisible) continue;
+        }
+        if (gCustomPref[10] && e.isSymlink) {
+            // An alias is replaced by its target; a dead one stays as it is.
+            FSSpec target = spec;
+            bool targetIsFolder = false, wasAliased = false;
+            if (ResolveAliasFileWithMountFlagsNoUI(target, false, targetIsFolder, wasAliased, 0) ==
+                noErr) {
+                spec = target;
+                isFolder = targetIsFolder;
+                known = nullptr;
+            }
+        }
+        if (atVolumeRoot) {
+            if (!InsertItemToMenuBooleanCheck(spec)) continue;
+            if (PlainInsert(menu, spec, isFolder, known)) ++added;
+        } else if (appsOnly) {
+            if (InsertItemToMenuWithShiftKey(menu, CountItems(menu) + 1, spec, isFolder)) ++added;
+        } else if (PlainInsert(menu, spec, isFolder, known)) {
+            ++added;
+        }
+    }
+    return added;
+}
+
+void AppendSpecialIfPresent(QMenu* menu, bool flag, SpecialFolder which, OSType iconType,
+                            int nameIndex) {
+    if (!flag) return;
+    FSSpec spec;
+    if (SpecialFolderSpec(which, spec) != noErr) return;
+    InsertSpecialItemToMenu(menu, CountItems(menu) + 1, &spec, iconType, gName[nameIndex]);
+}
+
+} // namespace
+
+std::string JoinPath(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+OSErr SpecialFolderSpec(SpecialFolder which, FSSpec& spec) {
+    OSType type = kCurrentUserFolderType;
+    switch (which) {
+    case SpecialFolder::Home:
+        type = kCurrentUserFolderType;
+        break;
+    case SpecialFolder::Applications:
+        type = kApplicationsFolderType;
+        break;
+    case SpecialFolder::Favorites:
+        type = kFavoritesFolderType;
+        break;
+    case SpecialFolder::Developer:
+        type = kDeveloperApplicationsFolderType;
+        break;
+    }
+    int16_t v = 0;
+    int32_t dir = 0;
+    if (OSErr err = FindFolder(kOnSystemDisk, type, kDontCreateFolder, v, dir); err != noErr)
+        return err;
+    return FSMakeFSSpec(v, dir, "", spec);
+}
+
+bool IsName(const QByteArray& text, int nameIndex) {
+    const MenuName& name = gName[nameIndex];
+    return text.size() == qsizetype(name.size()) &&
+           std::string_view(text.constData(), size_t(text.size())) == name.view();
+}
+
+std::optional<SpecialFolder> SpecialFolderForText(const QByteArray& text) {
+    // Every name ends with a NUL, which no file name holds: a quick test first.
+    if (text.isEmpty() || text.back() != '\0') return std::nullopt;
+    if (IsName(text, kHomeName)) return SpecialFolder::Home;
+    if (IsName(text, kApplicationsName)) return SpecialFolder::Applications;
+    if (IsName(text, kFavoritesName)) return SpecialFolder::Favorites;
+    if (IsName(text, kDeveloperName)) return SpecialFolder::Developer;
+    return std::nullopt;
+}
+
+bool InsertItemToMenuBooleanCheck(const FSSpec& spec) {
+    if (gCustomPref[8]) return true;
+    for (std::string_view hidden : kHiddenAtRoot)
+        if (spec.name.view() == hidden) return false;
+    return true;
+}
+
+void AddItemsToSubMenu(const FSSpec& folder, QMenu* menu, bool volumesMode, bool appsOnly) {
+    DeleteMenuItems(menu);
+    if (volumesMode) {
+        for (int i = 1;; ++i) {
+            VolumeInfo vol;
+            if (GetIndVolume(i, vol) != noErr) break;
+            bool listed = true;
+            for (std::string_view never : kNeverListedVolumes)
+                if (vol.name.view() == never) listed = false;
+            if (!listed) continue;
+            FSSpec root;
+            root.vRefNum = vol.vRefNum;
+            root.parID = fsRtParID;
+            root.name = vol.name;
+            InsertItemToMenu(menu, CountItems(menu) + 1, root, true);
+        }
+        if (gCustomPref[1] || gCustomPref[2] || gCustomPref[3] || gCustomPref[9]) {
+            AppendSeparator(menu);
+            AppendSpecialIfPresent(menu, gCustomPref[1], SpecialFolder::Home, kToolbarHomeIcon,
+                                   kHomeName);
+            AppendSpecialIfPresent(menu, gCustomPref[2], SpecialFolder::Applications, kAppsIconType,
+                                   kApplicationsName);
+            AppendSpecialIfPresent(menu, gCustomPref[3], SpecialFolder::Favorites,
+                                   kToolbarFavoritesIcon, kFavoritesName);
+            AppendSpecialIfPresent(menu, gCustomPref[9], SpecialFolder::Developer,
+                                   kDeveloperIconType, kDeveloperName);
+        }
+        OpenModuleBrowseVolumes(menu, CountItems(menu) + 1);
+        if (gExtendPref.showRecentItems) {
+            AppendSeparator(menu);
+            InsertSpecialItemToMenu(menu, CountItems(menu) + 1, nullptr, kRecentIconType,
+                                    gName[kRecentItemsName]);
+        }
+        if (!gCustomPref[0]) return;
+        AppendSeparator(menu);
+    }
+    if (ListFolderInto(folder, menu, appsOnly) > 0) return;
+    if (volumesMode)
+        DeleteLastItem(menu); // the separator before the Desktop's contents
+    else
+        AppendErrorEntry(menu, appsOnly ? "appl err" : "item err");
+}
+
+int OpenModuleBrowseVolumes(QMenu* menu, int next) {
+    common::ItemListRead list = common::ReadItemList(common::kBrowseVolumesModuleFile);
+    if (list.items.empty()) return next;
+    if (next > 1) AppendSeparator(menu);
+    for (common::ItemData& item : list.items) {
+        if (item.isSeparator()) {
+            AppendSeparator(menu);
+            continue;
+        }
+        FSSpec target;
+        bool wasChanged = false;
+        if (common::ResolveItem(item, target, wasChanged) != noErr) continue;
+        bool isFolder = false, wasAliased = false;
+        if (ResolveAliasFileWithMountFlagsNoUI(target, true, isFolder, wasAliased, 0) != noErr)
+            continue;
+        InsertItemToMenu(menu, CountItems(menu) + 1, target, isFolder);
+    }
+    return CountItems(menu) + 1;
+}
+
+void InsertSpecialItemToMenu(QMenu* menu, int /*index: always the next*/, const FSSpec* spec,
+                             OSType type, const MenuName& text) {
+    QAction* entry = AppendEntry(menu, text.view());
+    if (gKeyRec[0]) {
+        IconRef icon;
+        if (type == kAppsIconType || type == kDeveloperIconType || type == kRecentIconType)
+            icon = ResourceIcon(type);
+        else
+            GetIconRef(kSystemIconsCreator, type, icon);
+        if (icon) entry->setIcon(icon.icon());
+    }
+    if (type != kRecentIconType && spec) {
+        SetItemLocation(entry, *spec, false);
+        SetItemCommand(entry, kMenuCommand);
+        GiveSubmenu(menu, entry, true);
+    } else {
+        GiveSubmenu(menu, entry, false);
+    }
+}
+
+bool InsertItemToMenuWithShiftKey(QMenu* menu, int /*index*/, const FSSpec& spec, bool isFolder) {
+    std::string path;
+    bool objectIsFolder = false, isRegular = false;
+    if (ObjectKind(spec, path, objectIsFolder, isRegular) != noErr) return false;
+    LSItemInfoRecord info;
+    if (LSCopyItemInfoForPath(path, kLSRequestBasicFlagsOnly, info) != noErr) return false;
+    std::string text = LongName(spec, path, isRegular);
+    bool submenu = false;
+    if (info.flags & kLSItemInfoIsApplication) {
+        // Only an application that is a folder has contents to browse.
+        submenu = !gCustomPref[7] && objectIsFolder;
+        if (gCustomPref[6] && EndsWithApp(spec.name.view())) text = WithoutLastFourUnits(text);
+    } else {
+        if (!isFolder || (info.flags & kLSItemInfoIsPackage)) return false;
+        submenu = true;
+    }
+    QAction* entry = AppendEntry(menu, text);
+    SetItemCommand(entry, kMenuCommand);
+    if (submenu) GiveSubmenu(menu, entry, true);
+    if (gKeyRec[0]) SetEntryIcon(entry, path, nullptr);
+    SetItemLocation(entry, spec, true);
+    return true;
+}
+
+void InsertItemToMenuWithCustomIcon(QMenu* menu, int /*index*/, const FSSpec& spec) {
+    std::string path;
+    bool isFolder = false, isRegular = false;
+    if (ObjectKind(spec, path, isFolder, isRegular) != noErr) return;
+    QAction* entry = AppendEntry(menu, LongName(spec, path, isRegular));
+    SetItemCommand(entry, kMenuCommand);
+    if (gKeyRec[0]) {
+        IconRef icon;
+        if (RegisterIconRefFromPath(kPrefsCreator, kCustomIconType, path, icon) == noErr) {
+            entry->setIcon(icon.icon());
+            if (!gIsPanther) UnregisterIconRef(kPrefsCreator, kCustomIconType);
+        } else {
+            SetEntryIcon(entry, path, nullptr);
+        }
+    }
+    SetItemLocation(entry, spec, true);
+}
+
+// Pointing at an entry: fills the entry's submenu.
+void PointAtItem(QMenu* menu, int index) {
+    QAction* entry = ItemAt(menu, index);
+    if (!entry) return;
+    const QByteArray text = ItemText(entry);
+    QMenu* next = entry->menu();
+    int level = MenuLevel(menu);
+
+    if (level < 1 || level > kMaxLevel) {
+        if (IsName(text, kApplicationsName) && menu != gNewMenu[1]) {
+            shiftShowApp = GetCurrentKeyModifiers() == shiftKey;
+            std::optional<int16_t> vref = ItemVRef(entry);
+            FSSpec apps, spec;
+            if (!vref || SpecialFolderSpec(SpecialFolder::Applications, apps) != noErr ||
+                FSMakeFSSpec(*vref, ItemRefCon(entry), apps.name.view(), spec) != noErr)
+                return;
+            if (!next) return;
+            AddItemsToSubMenu(spec, next, false, shiftShowApp);
+            gMenuRef[1] = next;
+            return;
+        }
+        if (IsName(text, kBrowseVolumesName)) {
+            shiftShowApp = false;
+            if (!next) return;
+            // Without a Desktop folder the volumes and places are still listed.
+            FSSpec desktop;
+            int16_t v = 0;
+            int32_t dir = 0;
+            if (FindFolder(kOnSystemDisk, kDesktopFolderType, kDontCreateFolder, v, dir) != noErr ||
+                FSMakeFSSpec(v, dir, "", desktop) != noErr)
+                desktop = FSSpec();
+            AddItemsToSubMenu(desktop, next, true, false);
+            gMenuRef[1] = next;
+            return;
+        }
+        if (IsName(text, kFavoritesItemsName)) {
+            shiftShowApp = false;
+            FSSpec favorites;
+            if (!next || SpecialFolderSpec(SpecialFolder::Favorites, favorites) != noErr) return;
+            ReadFavPreferences();
+            gFavCheck = true;
+            AddItemsToSubMenu(favorites, next, false, false);
+            gFavCheck = false;
+            gMenuRef[1] = next;
+            return;
+        }
+        if (menu != gNewMenu[1]) return;
+        shiftShowApp = false;
+        level = 0;
+    }
+    const bool lastLevel = level >= kMaxLevel;
+
+    std::optional<int16_t> vref = ItemVRef(entry);
+    if (!vref) {
+        if (level == 1 && IsName(text, kRecentItemsName) && next) {
+            InsertRecentFolder(next, gExtendPref.recentCount);
+            gMenuRef[2] = next;
+        }
+        return;
+    }
+    std::string name;
+    std::optional<SpecialFolder> special =
+        level == 1 ? SpecialFolderForText(text) : std::optional<SpecialFolder>();
+    if (special) {
+        FSSpec folder;
+        if (SpecialFolderSpec(*special, folder) != noErr) return;
+        name = folder.name.str();
+    } else {
+        std::optional<QByteArray> stored = ItemName(entry);
+        if (!stored) return;
+        name = stored->toStdString();
+    }
+    FSSpec spec;
+    if (FSMakeFSSpec(*vref, ItemRefCon(entry), name, spec) != noErr) return;
+    FSSpec target = spec;
+    bool isFolder = false, wasAliased = false;
+    if (ResolveAliasFileWithMountFlagsNoUI(target, false, isFolder, wasAliased, 0) != noErr ||
+        !isFolder)
+        return;
+    if (!next || lastLevel) return;
+    AddItemsToSubMenu(target, next, false, shiftShowApp);
+    gMenuRef[level + 1] = next;
+}
+
+} // namespace menu

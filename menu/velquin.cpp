@@ -1,0 +1,162 @@
+// Start-up: the names table, the menu pool, the status menu and the tray item.
+
+#include "menu/velquin.h"
+
+#include "menu/menu_entries.h"
+#include "toolbox/desktop/gestalt.h"
+#include "toolbox/desktop/icon_family.h"
+#include "toolbox/desktop/localization.h"
+#include "toolbox/desktop/menu_link.h"
+#include "toolbox/desktop/processes.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QFile>
+#include <QMenu>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+#include <memory>
+
+namespace menu {
+
+std::array<MenuName, 12> gName;
+QSystemTrayIcon* theItem = nullptr;
+QMenu* gStatusMenu = nullptr;
+bool gIsPanther = true;
+QImage gStatusImage;
+
+namespace {
+
+std::unique_ptr<toolbox::MenuLinkServer> gLinkServer;
+
+// Each built-in default ends with its NUL.
+constexpr std::string_view kMarkerText{"Browse Volumes\0", 15};
+
+struct NameEntry {
+    const char* key;
+    std::string_view builtIn;
+};
+const NameEntry kNames[] = {
+    {"menu01", {"Browse Volumes\0", 15}},
+    {"menu02", {"Favorites Items\0", 16}},
+    {"menu03", {"Velquin\0", 8}},
+    {"menu04", {"Open Document\0", 14}},
+    {"menu05", {"Open Folder\0", 12}},
+    {"menu06", {"Open Web Page\0", 14}},
+    {"menu07", {"Home\0", 5}},
+    {"menu08", {"Applications\0", 13}},
+    {"menu09", {"Favorites\0", 10}},
+    {"menu10", {"Developer\0", 10}},
+    {"menu12", {"Recent Items\0", 13}},
+};
+
+QImage ImageFromIconFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = file.readAll();
+    auto data = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                         size_t(bytes.size()));
+    std::vector<QImage> images = toolbox::ReadIconFamilyImages(data);
+    if (images.empty()) return {};
+    // The image closest to 16 pixels from above scales down best.
+    QImage best = images.front();
+    for (const QImage& img : images)
+        if (img.width() >= 16 && img.width() < best.width()) best = img;
+    return best.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+void InitNameEngine(std::string_view key, MenuName& entry, std::string_view builtInDefault) {
+    toolbox::Str255 text;
+    // A buffer of 30 bytes, its length byte included: at most 29 bytes of text.
+    if (toolbox::GetLocalizedString(key, 30, text)) {
+        std::string withNul = text.str();
+        withNul.push_back('\0');
+        entry.assign(withNul);
+    } else {
+        entry.assign(builtInDefault);
+    }
+}
+
+void InitName() {
+    gName[kMarkerName].assign(kMarkerText);
+    for (size_t i = 0; i < std::size(kNames); ++i)
+        InitNameEngine(kNames[i].key, gName[i + 1], kNames[i].builtIn);
+}
+
+QImage LoadStatusImage() {
+    std::string folder = toolbox::FolderPath(toolbox::kMenuIconFolderType);
+    QImage image = ImageFromIconFile(QString::fromStdString(folder + "/KRV_Menu.icns"));
+    if (image.isNull()) image = ImageFromIconFile(QStringLiteral(":/icons/Menu.icns"));
+    return image;
+}
+
+bool awakeFromNib(bool withTray, const QString& busConnection) {
+    int32_t version = 0;
+    gIsPanther = toolbox::Gestalt(toolbox::gestaltSystemVersion, &version) == toolbox::noErr &&
+                 version >= 0x1030;
+    toolbox::SetCurrentProcessSignature(kMenuSignature);
+    InitName();
+
+    // The status menu holds the hidden marker item, by which the populate event knows it.
+    gStatusMenu = new QMenu();
+    WireMenu(gStatusMenu, 0);
+    auto* marker = new QAction(LabelFromText(gName[kMarkerName].view()), gStatusMenu);
+    marker->setProperty(
+        kTextProperty, QByteArray(gName[kMarkerName].data(), qsizetype(gName[kMarkerName].size())));
+    marker->setProperty(kMarkerProperty, true);
+    marker->setVisible(false);
+    gStatusMenu->addAction(marker);
+    QObject::connect(gStatusMenu, &QMenu::aboutToShow, gStatusMenu, []() {
+        MainEventHandler({toolbox::kEventClassMenu, kEventMenuPopulate, gStatusMenu, 0, 0});
+    });
+
+    // The module submenus; the Velquin module's entries open submenus of level 1.
+    gNewMenu[0] = NewMenu(nullptr, -1);
+    gNewMenu[1] = NewMenu(nullptr, 0);
+    gNewMenu[2] = NewMenu(nullptr, -1);
+    gNewMenu[3] = NewMenu(nullptr, -1);
+    for (auto& level : gMenuRef)
+        level = nullptr;
+
+    gStatusImage = LoadStatusImage();
+    if (withTray) {
+        theItem = new QSystemTrayIcon();
+        if (!gStatusImage.isNull()) theItem->setIcon(QIcon(QPixmap::fromImage(gStatusImage)));
+        theItem->setToolTip(QStringLiteral("Velquin Menu"));
+        theItem->setContextMenu(gStatusMenu);
+        // A click opens the menu too, as a menu-bar item does.
+        QObject::connect(theItem, &QSystemTrayIcon::activated, theItem,
+                         [](QSystemTrayIcon::ActivationReason reason) {
+                             if (reason == QSystemTrayIcon::Trigger && !gStatusMenu->isVisible())
+                                 gStatusMenu->popup(QCursor::pos());
+                         });
+        theItem->show();
+    }
+
+    gLinkServer = std::make_unique<toolbox::MenuLinkServer>([](const toolbox::AppleEvent& e) {
+        if (e.eventClass == toolbox::kVelquinMenuEventClass &&
+            e.eventID == toolbox::kChangeIconEventID)
+            DoChangeIcon(e);
+    });
+    return gLinkServer->start(busConnection);
+}
+
+void ShutDownMenu() {
+    gLinkServer.reset();
+    delete theItem;
+    theItem = nullptr;
+    for (QMenu*& m : gNewMenu) {
+        delete m;
+        m = nullptr;
+    }
+    delete gStatusMenu;
+    gStatusMenu = nullptr;
+    for (auto& level : gMenuRef)
+        level = nullptr;
+}
+
+} // namespace menu
