@@ -361,11 +361,12 @@ TEST_F(ResourceFiles, OpenFailures) {
     badFork.resourceFork[12] = 0xFF; // map length past the end
     ASSERT_EQ(WriteSidecar(path("BadFork"), badFork), noErr);
     fs::create_symlink(path("Missing"), path("Dangling"));
+    fs::create_directory(path("Folder"));
 
     const std::pair<const char*, OSErr> cases[] = {
         {"Missing", fnfErr},     {"Dangling", fnfErr},    {"NoSidecar", eofErr},
         {"ZeroFork", eofErr},    {"Placeholder", eofErr}, {"BadSidecar", mapReadErr},
-        {"BadFork", mapReadErr},
+        {"BadFork", mapReadErr}, {"Folder", fnfErr},
     };
     for (const auto& [name, err] : cases) {
         EXPECT_EQ(OpenResFileAtPath(path(name), fsRdPerm), -1) << name;
@@ -375,6 +376,8 @@ TEST_F(ResourceFiles, OpenFailures) {
     // A damaged sidecar stays as it was after a create attempt too.
     EXPECT_EQ(CreateResFileAtPath(path("BadSidecar"), "ZQKO"_4cc, "pref"_4cc), mapReadErr);
     EXPECT_EQ(velquin::testing::readFile(path("._BadSidecar")), "garbage");
+    EXPECT_EQ(CreateResFileAtPath(path("Folder"), "ZQKO"_4cc, "pref"_4cc), fnfErr);
+    EXPECT_FALSE(fs::exists(path("._Folder")));
 }
 
 TEST_F(ResourceFiles, LockedFilesOpenReadOnly) {

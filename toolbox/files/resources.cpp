@@ -462,6 +462,7 @@ OSErr CreateResFileAtPath(const std::string& linkPath, OSType creator, OSType fi
         return done(err);
     }
     if (OSErr err = FollowLink(path, st); err != noErr) return done(err);
+    if (S_ISDIR(st.st_mode)) return done(fnfErr); // a folder has no resource fork
     OSErr err = noErr;
     std::optional<AppleDouble> ad = ReadSidecar(path, &err);
     if (err != noErr) return done(SidecarError(err));
@@ -481,6 +482,7 @@ int16_t OpenResFileAtPath(const std::string& linkPath, int8_t permission) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return fail(ErrFromErrno(errno));
     if (OSErr err = FollowLink(path, st); err != noErr) return fail(err);
+    if (S_ISDIR(st.st_mode)) return fail(fnfErr);
     const bool locked = IsLocked(st);
     bool writable;
     if (permission == fsRdPerm) {

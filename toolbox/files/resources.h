@@ -90,12 +90,12 @@ private:
 // creator and type in its Finder info. A file that already has a resource fork is left
 // alone and dupFNErr returned; an existing file without one gets an empty fork, keeping its
 // Finder info and every other sidecar entry. A damaged sidecar is never overwritten (its
-// error is returned).
+// error is returned). A folder has no resource fork (fnfErr).
 OSErr FSpCreateResFile(const FSSpec& spec, OSType creator, OSType fileType, ScriptCode script);
 // Opens a file's resource fork; returns a reference number >0, or -1 with ResError() set:
-// fnfErr when the file is missing, eofErr when it has no resource fork (the classic answer
-// for an empty fork), mapReadErr when the sidecar or the fork is damaged, permErr when
-// writing is asked for a locked file (no write permission bits). fsCurPerm opens read-write
+// fnfErr when the file is missing (or is a folder), eofErr when it has no resource fork (the
+// classic answer for an empty fork), mapReadErr when the sidecar or the fork is damaged, permErr
+// when writing is asked for a locked file (no write permission bits). fsCurPerm opens read-write
 // when the file is not locked, read-only otherwise. Opening a file that is already open
 // returns the same reference number and makes it current.
 int16_t FSpOpenResFile(const FSSpec& spec, int8_t permission);
