@@ -261,6 +261,9 @@ TEST_F(HomeTest, VolumeRootIsAValidTarget) {
     EXPECT_EQ(name, Str63(startup.name.view()));
     ASSERT_EQ(GetAliasInfo(alias, asiVolumeName, name), noErr);
     EXPECT_EQ(name, Str63(startup.name.view()));
+    ASSERT_EQ(GetAliasInfo(alias, asiParentName, name), noErr);
+    EXPECT_TRUE(name.empty());
+    EXPECT_EQ(GetAliasInfo(alias, AliasInfoType(2), name), paramErr);
 
     FSSpec resolved;
     bool changed = true;

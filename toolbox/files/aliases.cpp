@@ -644,8 +644,7 @@ OSErr GetAliasInfo(const AliasHandle& alias, AliasInfoType index, Str63& info) {
         info.assign(rec.targetName);
         return noErr;
     case asiParentName:
-        if (rec.kind == AliasKind::volumeRoot) return paramErr;
-        info.assign(rec.parentName);
+        info.assign(rec.parentName); // empty for a volume root
         return noErr;
     default:
         break;

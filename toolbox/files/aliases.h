@@ -74,8 +74,9 @@ enum AliasInfoType : int16_t {
 };
 // The recorded target name (asiAliasName), parent name or volume name, also when the target
 // is gone; indexes above 1 give the names of the folders further up the recorded path (up to
-// the volume's root folder, whose name is the volume's; beyond it paramErr). Zone and server
-// names are empty (volumes here are local). Bytes that are not an alias record: paramErr.
+// the volume's root folder, whose name is the volume's; beyond it paramErr). A volume root's
+// own name is the volume's name and its parent name is empty. Zone and server names are empty
+// (volumes here are local). Bytes that are not an alias record: paramErr.
 OSErr GetAliasInfo(const AliasHandle& alias, AliasInfoType index, Str63& info);
 
 // Alias files are symbolic links. Resolves spec in place: one link, or the whole chain when
