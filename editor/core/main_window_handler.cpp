@@ -1,0 +1,196 @@
+#include "editor/core/main_window_handler.h"
+
+#include "common/module_table.h"
+#include "editor/core/add_item.h"
+#include "editor/core/item_table.h"
+#include "editor/core/modules.h"
+#include "editor/core/painting.h"
+#include "editor/core/quit.h"
+#include "editor/core/startup.h"
+#include "editor/settings/about_quit_alert.h"
+#include "editor/settings/sheet_protocol.h"
+#include "toolbox/desktop/input.h"
+
+#include <QMenuBar>
+
+#include <algorithm>
+
+namespace editor {
+
+using namespace toolbox::literals;
+using toolbox::Event;
+using toolbox::EventTypeSpec;
+
+std::vector<EventTypeSpec> MainWindowEventTypes() {
+    using namespace toolbox;
+    return {
+        {kEventClassCommand, kEventCommandProcess},
+        {kEventClassMouse, kEventMouseWheelMoved},
+        {kEventClassMouse, kEventMouseDown},
+        {kEventClassMouse, kEventMouseDragged},
+        {kEventClassMouse, kEventMouseUp},
+        {kEventClassKeyboard, kEventRawKeyDown},
+        {kEventClassKeyboard, kEventRawKeyRepeat},
+        {kEventClassMenu, kEventMenuOpening},
+        {kEventClassWindow, kEventWindowDrawContent},
+        {kEventClassWindow, kEventWindowActivated},
+        {kEventClassWindow, kEventWindowContextualMenuSelect},
+        {kEventClassWindow, kEventWindowClose},
+    };
+}
+
+void DisableUnusedMenu() {
+    if (!gMenuBar) return;
+    toolbox::MenuRef menu = toolbox::GetMenuHoldingCommand(gMenuBar, "ADDI"_4cc);
+    if (!menu) return;
+    const bool selected = gCurrentSelection >= 0 && gCurrentSelection < gTotalItem;
+    for (toolbox::MenuItemIndex i : {4, 9, 10}) {
+        if (selected)
+            toolbox::EnableMenuItem(menu, i);
+        else
+            toolbox::DisableMenuItem(menu, i);
+    }
+    if (selected && gPref[gCurrentSelection].aliasSize != 0)
+        toolbox::EnableMenuItem(menu, 7);
+    else
+        toolbox::DisableMenuItem(menu, 7);
+}
+
+bool DoMainWindowCommand(toolbox::MenuCommand command) {
+    if (const int16_t module = common::ModuleForCommand(command)) {
+        SwitchModule(module);
+        return true;
+    }
+    switch (command) {
+    case "ADDI"_4cc:
+        AddItemFromDialog(kAddMode);
+        return true;
+    case "UPDx"_4cc:
+        AddItemFromDialog(kReplaceMode);
+        return true;
+    case "ADDS"_4cc:
+        AddItem(std::nullopt, kAddMode);
+        return true;
+    case "DELI"_4cc:
+        DeleteItem();
+        return true;
+    case "DELA"_4cc:
+        DeleteAllItems();
+        return true;
+    case "MOVU"_4cc:
+        MoveUp();
+        return true;
+    case "MOVD"_4cc:
+        MoveDown();
+        return true;
+    case "SAVE"_4cc:
+        // A list that could not be written stays changed, and the user is told.
+        if (SavePref() != toolbox::noErr) ShowAlertWindow("Save Err");
+        return true;
+    case "ABOT"_4cc:
+        ShowAboutWindow();
+        return true;
+    case "QUIT"_4cc:
+    case "quit"_4cc:
+        PerformQuit(kQuitMode);
+        return true;
+    // Locations, Finder actions, the launcher export and the settings windows: their menu
+    // items are in place and are taken here, so they do not fall through to other handlers.
+    case "NEWW"_4cc:
+    case "SHOR"_4cc:
+    case "OPFF"_4cc:
+    case "BUI2"_4cc:
+    case "7MoD"_4cc:
+    case "pref"_4cc:
+    case "LMoD"_4cc:
+    case "AMOD"_4cc:
+    case "EMOD"_4cc:
+    case "CMOD"_4cc:
+    case "aMOD"_4cc:
+    case "7mod"_4cc:
+    case "FIMD"_4cc:
+    case "fmOD"_4cc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+void ScrollByWheel(int32_t delta) {
+    if (gTotalItem < kVisibleRows + 1) return;
+    int32_t v = GetScrollBarValue();
+    gScrollValue = int16_t(v);
+    if (delta > 0) {
+        if (v > 0) v = std::max(v - kRowHeight, 0);
+    } else {
+        const int32_t maximum = GetScrollBarMaximum();
+        if (v < maximum) v = std::min(v + kRowHeight, maximum);
+    }
+    SetScrollBarValue(v);
+    gScrollValue = int16_t(v);
+    PaintMainWindow(false);
+}
+
+} // namespace
+
+toolbox::OSStatus MainWindowEventHandler(const Event& event) {
+    using namespace toolbox;
+    switch (event.eventClass) {
+    case kEventClassCommand: {
+        const MenuCommand command = event.commandID;
+        if (!DoMainWindowCommand(command)) return eventNotHandledErr;
+        // The standard Quit and Preferences are ours alone: a cancelled quit must not go on
+        // to end the application.
+        if (command == kHICommandQuit || command == kHICommandPreferences) return noErr;
+        return eventNotHandledErr;
+    }
+    case kEventClassKeyboard:
+        switch (event.charCode) {
+        case kBackspaceCharCode:
+            DeleteItem();
+            break;
+        case kUpArrowCharCode:
+            MoveUpSelectionUp();
+            break;
+        case kDownArrowCharCode:
+            MoveUpSelectionDown();
+            break;
+        default:
+            break;
+        }
+        return eventNotHandledErr;
+    case kEventClassMenu:
+        if (event.kind == kEventMenuOpening) DisableUnusedMenu();
+        return eventNotHandledErr;
+    case kEventClassMouse:
+        if (event.kind == kEventMouseWheelMoved) ScrollByWheel(event.wheelDelta);
+        // Clicks and drags in the list are handled by the list's mouse code.
+        return eventNotHandledErr;
+    case kEventClassWindow:
+        switch (event.kind) {
+        case kEventWindowActivated:
+            gActivate = TickCount();
+            break;
+        case kEventWindowClose:
+            if (PerformQuit(kQuitMode) == -1) return eventInternalErr;
+            break;
+        case kEventWindowDrawContent:
+            // The header band and the list area draw themselves from their own buffers.
+            break;
+        default:
+            break;
+        }
+        return eventNotHandledErr;
+    default:
+        return eventNotHandledErr;
+    }
+}
+
+void TimerProc() {
+    // Only a drag-reorder in progress has anything to do on the timer.
+    if (!gDrag) return;
+}
+
+} // namespace editor

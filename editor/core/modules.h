@@ -1,0 +1,26 @@
+#pragma once
+// The current module: switching between the nine lists and saving the current one.
+
+#include "toolbox/files/types.h"
+
+#include <cstdint>
+
+namespace editor {
+
+extern toolbox::Str31 gPreferenceName; // the current module's item list file name
+extern toolbox::OSType gGenericIcon;   // icon type of its items whose target is missing
+extern bool gNeedUpdate;               // the list has unsaved changes
+
+// Makes module (1-9; other values mean module 1) current: offers to save a changed list
+// first, then loads the module's file. A cancelled prompt, or a save that failed, leaves
+// everything as it was.
+void SwitchModule(int16_t module);
+
+// Writes the current list to the current module's file. On failure the file is left as it
+// was, the list stays marked as changed and the error is returned.
+toolbox::OSErr SavePref();
+
+// The export entry (third item of the menu that holds the launcher module's command).
+void SetExportEntryEnabled(bool enabled);
+
+} // namespace editor

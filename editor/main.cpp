@@ -1,0 +1,17 @@
+// Velquin Editor: the lists of the nine modules and the settings of Velquin Menu.
+
+#include "editor/core/startup.h"
+#include "toolbox/desktop/localization.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velquin-editor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velquin Editor"));
+    QApplication::setDesktopFileName(QStringLiteral("velquin-editor"));
+    // Quitting goes through the save prompt, never through the last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    toolbox::InstallLocalization();
+    return editor::RunEditor();
+}

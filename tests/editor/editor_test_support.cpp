@@ -1,0 +1,96 @@
+#include "editor_test_support.h"
+
+#include "editor/core/add_item.h"
+#include "editor/core/item_table.h"
+#include "editor/core/startup.h"
+#include "toolbox/desktop/localization.h"
+#include "toolbox/files/files.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace editor::testing {
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "editor_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        toolbox::InstallLocalization(QStringLiteral("en"));
+    }
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
+
+private:
+    QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+} // namespace
+
+void EditorTest::SetUp() {
+    StartEditor();
+}
+
+void EditorTest::StartEditor() {
+    if (started_) DisposeMainEngine();
+    ASSERT_TRUE(InitMainEngine());
+    started_ = true;
+}
+
+void EditorTest::TearDown() {
+    if (started_) DisposeMainEngine();
+    started_ = false;
+    QApplication::processEvents();
+}
+
+std::filesystem::path EditorTest::makeFile(const std::string& relative, const std::string& bytes) {
+    return velquin::testing::writeFile(tempHome.home() / relative, bytes);
+}
+
+void EditorTest::addFiles(int n, const std::string& prefix) {
+    for (int i = 0; i < n; ++i) {
+        const auto path = makeFile("items/" + prefix + std::to_string(i));
+        toolbox::FSSpec spec;
+        ASSERT_EQ(toolbox::FSSpecFromPath(path.string(), spec), toolbox::noErr);
+        AddItem(spec, kAddMode);
+    }
+}
+
+std::vector<QString> EditorTest::rowNames() const {
+    std::vector<QString> names;
+    for (int i = 0; i < gTotalItem; ++i)
+        names.push_back(gPref[i].name);
+    return names;
+}
+
+void WhenModalShows(std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, action] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        } else if (++*tries > 2000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal window showed up";
+        }
+    });
+    timer->start();
+}
+
+} // namespace editor::testing

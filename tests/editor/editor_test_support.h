@@ -1,0 +1,41 @@
+#pragma once
+// Shared set-up of the editor tests: a QApplication for the whole run and a fixture that
+// starts the real editor (nib, main window, handler) in a temporary home and takes it down.
+
+#include "support/temp_home.h"
+
+#include <QString>
+
+#include <functional>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace editor::testing {
+
+// Starts the editor offscreen in a temporary home, with English texts.
+class EditorTest : public velquin::testing::HomeTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Starts the editor (again); tests that need files in place before start-up call it.
+    void StartEditor();
+
+    // A regular file (created) under the temporary home.
+    std::filesystem::path makeFile(const std::string& relative, const std::string& bytes = "x");
+    // Adds n items through AddItem: files f0, f1, ... under the home folder.
+    void addFiles(int n, const std::string& prefix = "f");
+    // The names of the list's rows, in order.
+    std::vector<QString> rowNames() const;
+
+    bool started_ = false;
+};
+
+// Arranges for the next modal window (the save prompt, the choose dialog) to be answered by
+// action once it is up.
+void WhenModalShows(std::function<void(QWidget*)> action);
+
+} // namespace editor::testing
