@@ -1,0 +1,322 @@
+#include <gio/gio.h>
+
+#include "toolbox/desktop/apple_events.h"
+#include "toolbox/desktop/finder.h"
+#include "toolbox/desktop/processes.h"
+#include "toolbox/files/aliases.h"
+#include "toolbox/files/appledouble.h"
+#include "toolbox/files/resources.h"
+
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+using namespace toolbox;
+using velquin::testing::readFile;
+using velquin::testing::writeFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Records what the Finder would do instead of doing it.
+class RecordingLauncher : public Launcher {
+public:
+    struct Call {
+        std::string what;              // "launch", "spawn", "open", "showItems"
+        std::vector<std::string> args; // desktop file then URIs; argv; URI; URIs
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    bool fileManagerAnswers = true;
+
+    OSErr launchDesktopEntry(const std::string& desktopFile,
+                             const std::vector<std::string>& uris) override {
+        Call c{"launch", {desktopFile}};
+        c.args.insert(c.args.end(), uris.begin(), uris.end());
+        calls.push_back(c);
+        return noErr;
+    }
+    OSErr spawnProgram(const std::vector<std::string>& argv) override {
+        calls.push_back({"spawn", argv});
+        return noErr;
+    }
+    OSErr openUri(const std::string& uri) override {
+        calls.push_back({"open", {uri}});
+        return noErr;
+    }
+    void showItems(const std::vector<std::string>& uris, std::function<void(bool)> done) override {
+        calls.push_back({"showItems", uris});
+        done(fileManagerAnswers);
+    }
+};
+
+// Every character a shell would act on, and a newline.
+const std::string kHostileName = "a b\"c';d$(touch pwned)`touch pwned2`&|<>*?\\\nend.txt";
+
+std::string pathFromUri(const std::string& uri) {
+    gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+    std::string out = path ? path : "";
+    g_free(path);
+    return out;
+}
+
+class FinderTest : public velquin::testing::HomeTest {
+protected:
+    void SetUp() override {
+        launcher = std::make_shared<RecordingLauncher>();
+        SetFinderLauncher(launcher);
+        fs::create_directories(dir());
+    }
+    void TearDown() override { SetFinderLauncher(nullptr); }
+
+    fs::path dir() const { return tempHome.home() / "items"; }
+
+    fs::path executable(const fs::path& path, const std::string& content) {
+        writeFile(path, content);
+        fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+        return path;
+    }
+
+    FSSpec specOf(const fs::path& path) {
+        FSSpec spec;
+        EXPECT_EQ(FSSpecFromPath(path.string(), spec), noErr) << path;
+        return spec;
+    }
+
+    // Sends an event to the Finder by signature, as the callers do.
+    OSErr send(AEEventID eventClass, AEEventID id,
+               const std::vector<std::pair<AEKeyword, AEDesc>>& parameters = {}) {
+        AppleEvent event;
+        AECreateAppleEvent(eventClass, id, AEDescFromSignature(kFinderSignature),
+                           kAutoGenerateReturnID, kAnyTransactionID, event);
+        for (const auto& [k, d] : parameters)
+            AEPutParamDesc(event, k, d);
+        return AESend(event, nullptr, kAENoReply, kAEHighPriority, kAEDefaultTimeout);
+    }
+
+    // Makes a web location file the way the editor writes one.
+    fs::path locationFile(const std::string& name, OSType type, const std::string& address) {
+        auto path = writeFile(dir() / name, "");
+        ResourceFork fork;
+        std::vector<uint8_t> text(address.begin(), address.end());
+        EXPECT_EQ(fork.Add(FourCC("TEXT"), 256, std::string(), text), noErr);
+        EXPECT_EQ(fork.Add(FourCC("url "), 256, std::string(), text), noErr);
+        AppleDouble ad;
+        ad.setFileType(type);
+        ad.setFileCreator(FourCC("MACS"));
+        ad.resourceFork = fork.Serialize();
+        EXPECT_EQ(WriteSidecar(path.string(), ad), noErr);
+        return path;
+    }
+
+    std::shared_ptr<RecordingLauncher> launcher;
+};
+
+using Call = RecordingLauncher::Call;
+
+} // namespace
+
+TEST_F(FinderTest, OpenDoesWhatADoubleClickDoes) {
+    auto doc = writeFile(dir() / kHostileName, "text");
+    auto folder = dir() / "Folder";
+    fs::create_directories(folder);
+    auto app = writeFile(dir() / "editor.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Ed\nExec=ed %f\n");
+    auto link = writeFile(dir() / "site.desktop",
+                          "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org/\n");
+    auto program = executable(dir() / "run me; now.sh", "#!/bin/sh\nexit 0\n");
+    auto bundle = dir() / "Tool.app";
+    fs::create_directories(bundle);
+    auto inner = executable(bundle / "AppRun", "#!/bin/sh\nexit 0\n");
+    auto web =
+        locationFile("Web Location", FourCC("ilht"), "http://example.com/a b;$(touch pwned)");
+    auto mail = locationFile("Mail Address", FourCC("ilma"), "mailto:someone@example.com");
+    // An address that spans lines is no address: the file itself is opened.
+    auto bad = locationFile("Bad Location", FourCC("ilht"), "http://x/\nrm -rf ~");
+
+    struct Case {
+        fs::path item;
+        Call expected;
+    };
+    const Case cases[] = {
+        {doc, {"open", {FileUriFromPath(doc.string())}}},
+        {folder, {"open", {FileUriFromPath(folder.string())}}},
+        {app, {"launch", {app.string()}}},
+        {link, {"open", {"https://example.org/"}}},
+        {program, {"spawn", {program.string()}}},
+        {bundle, {"spawn", {inner.string()}}},
+        {web, {"open", {"http://example.com/a b;$(touch pwned)"}}},
+        {mail, {"open", {"mailto:someone@example.com"}}},
+        {bad, {"open", {FileUriFromPath(bad.string())}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item.string());
+        launcher->calls.clear();
+        EXPECT_EQ(send(kCoreEventClass, kAEOpenDocuments,
+                       {{keyDirectObject, AEDescFromFSSpec(specOf(c.item))}}),
+                  noErr);
+        ASSERT_EQ(launcher->calls.size(), 1u);
+        EXPECT_EQ(launcher->calls[0], c.expected);
+    }
+    // The document's URI names exactly that file.
+    EXPECT_EQ(pathFromUri(FileUriFromPath(doc.string())), doc.string());
+}
+
+TEST_F(FinderTest, OpenWithUsesTheChosenApplication) {
+    auto doc = writeFile(dir() / kHostileName, "text");
+    auto app = writeFile(dir() / "viewer.desktop",
+                         "[Desktop Entry]\nType=Application\nName=View\nExec=view %U\n");
+    auto program = executable(dir() / "tool", "#!/bin/sh\nexit 0\n");
+    auto notAnApp = writeFile(dir() / "notes.txt", "text");
+
+    const std::pair<fs::path, std::vector<Call>> cases[] = {
+        {app, {{"launch", {app.string(), FileUriFromPath(doc.string())}}}},
+        {program, {{"spawn", {program.string(), doc.string()}}}},
+        {notAnApp, {}},
+    };
+    for (const auto& [using_, expected] : cases) {
+        SCOPED_TRACE(using_.string());
+        launcher->calls.clear();
+        send(kCoreEventClass, kAEOpenDocuments,
+             {{keyDirectObject, AEDescFromFSSpec(specOf(doc))},
+              {keyAEUsing, AEDescFromFSSpec(specOf(using_))}});
+        EXPECT_EQ(launcher->calls, expected);
+    }
+    AppleEvent event;
+    AECreateAppleEvent(kCoreEventClass, kAEOpenDocuments, AEDescFromSignature(kFinderSignature),
+                       kAutoGenerateReturnID, kAnyTransactionID, event);
+    AEPutParamDesc(event, keyDirectObject, AEDescFromFSSpec(specOf(doc)));
+    AEPutParamDesc(event, keyAEUsing, AEDescFromFSSpec(specOf(notAnApp)));
+    AppleEvent reply;
+    EXPECT_EQ(FinderReceiveEvent(event, reply), errAEEventNotHandled);
+}
+
+TEST_F(FinderTest, RevealAsksTheFileManagerAndFallsBackToTheFolder) {
+    auto doc = writeFile(dir() / kHostileName, "text");
+    const std::string uri = FileUriFromPath(doc.string());
+
+    EXPECT_EQ(send(kAEMiscStandards, kAEMakeObjectsVisible,
+                   {{keyDirectObject, AEDescFromFSSpec(specOf(doc))}}),
+              noErr);
+    EXPECT_EQ(launcher->calls, (std::vector<Call>{{"showItems", {uri}}}));
+
+    // No file manager on the bus: the enclosing folder opens instead. The item may come as an
+    // alias record.
+    launcher->calls.clear();
+    launcher->fileManagerAnswers = false;
+    AliasHandle alias;
+    ASSERT_EQ(NewAlias(nullptr, specOf(doc), alias), noErr);
+    EXPECT_EQ(
+        send(kAEMiscStandards, kAEMakeObjectsVisible, {{keyDirectObject, AEDescFromAlias(alias)}}),
+        noErr);
+    EXPECT_EQ(launcher->calls, (std::vector<Call>{{"showItems", {uri}},
+                                                  {"open", {FileUriFromPath(dir().string())}}}));
+}
+
+TEST_F(FinderTest, ActivateAndUpdateAreAcceptedAndNeedNothing) {
+    auto doc = writeFile(dir() / "doc.txt", "text");
+    AliasHandle alias;
+    ASSERT_EQ(NewAlias(nullptr, specOf(doc), alias), noErr);
+    EXPECT_EQ(send(kAEMiscStandards, kAEActivate), noErr);
+    EXPECT_EQ(send(kAEFinderSuite, kAESync, {{keyDirectObject, AEDescFromAlias(alias)}}), noErr);
+    EXPECT_TRUE(launcher->calls.empty());
+
+    AppleEvent unknown;
+    AECreateAppleEvent(FourCC("core"), FourCC("delo"), AEDescFromSignature(kFinderSignature),
+                       kAutoGenerateReturnID, kAnyTransactionID, unknown);
+    AppleEvent reply;
+    EXPECT_EQ(FinderReceiveEvent(unknown, reply), errAEEventNotHandled);
+}
+
+TEST_F(FinderTest, BadRequestsDoNothing) {
+    AppleEvent reply;
+    // No direct object.
+    AppleEvent event;
+    AECreateAppleEvent(kCoreEventClass, kAEOpenDocuments, AEDescFromSignature(kFinderSignature),
+                       kAutoGenerateReturnID, kAnyTransactionID, event);
+    EXPECT_EQ(FinderReceiveEvent(event, reply), errAEDescNotFound);
+    // A truncated file specification, an alias record of garbage, a deleted file.
+    AEDesc truncated;
+    AECreateDesc(typeFSS, "\0\0\0", 3, truncated);
+    AEPutParamDesc(event, keyDirectObject, truncated);
+    EXPECT_NE(FinderReceiveEvent(event, reply), noErr);
+    AEPutParamDesc(event, keyDirectObject, AEDescFromAlias(AliasHandle{1, 2, 3, 4, 5}));
+    EXPECT_NE(FinderReceiveEvent(event, reply), noErr);
+    auto gone = writeFile(dir() / "gone.txt", "x");
+    FSSpec goneSpec = specOf(gone);
+    fs::remove(gone);
+    AEPutParamDesc(event, keyDirectObject, AEDescFromFSSpec(goneSpec));
+    EXPECT_EQ(FinderReceiveEvent(event, reply), fnfErr);
+    EXPECT_TRUE(launcher->calls.empty());
+}
+
+TEST_F(FinderTest, ListsOpenEveryItemAndTheFinderIsFoundAsAProcess) {
+    auto a = writeFile(dir() / "a.txt", "a");
+    auto b = writeFile(dir() / "b.txt", "b");
+    AEDescList list;
+    AECreateList(list);
+    AEPutDesc(list, 0, AEDescFromFSSpec(specOf(a)));
+    AEPutDesc(list, 0, AEDescFromFSSpec(specOf(b)));
+
+    // Addressed by serial number, found by walking the processes for 'MACS'/'FNDR'.
+    ProcessSerialNumber finder;
+    ASSERT_EQ(ActivateTargetProcess(kFinderSignature, kFinderProcessType, finder), noErr);
+    AppleEvent event;
+    AECreateAppleEvent(kCoreEventClass, kAEOpenDocuments, AEDescFromProcessSerialNumber(finder),
+                       kAutoGenerateReturnID, kAnyTransactionID, event);
+    AEPutParamDesc(event, keyDirectObject, list);
+    EXPECT_EQ(AESend(event, nullptr, kAENoReply, kAEHighPriority, 600), noErr);
+    EXPECT_EQ(launcher->calls, (std::vector<Call>{{"open", {FileUriFromPath(a.string())}},
+                                                  {"open", {FileUriFromPath(b.string())}}}));
+}
+
+// ---- The real launcher: programs get each name as one argument, never through a shell -------
+
+namespace {
+
+// A program that writes its arguments, NUL-separated, to a file beside it.
+fs::path argumentRecorder(const fs::path& folder, const fs::path& out) {
+    auto path = folder / "record args.sh";
+    writeFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" +
+                        out.string() + ".tmp\"\nmv \"" + out.string() + ".tmp\" \"" + out.string() +
+                        "\"\n");
+    fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+    return path;
+}
+
+std::string waitForFile(const fs::path& path) {
+    for (int i = 0; i < 500 && !fs::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(path) ? readFile(path) : std::string("<nothing>");
+}
+
+} // namespace
+
+TEST_F(FinderTest, RealLauncherPassesHostileNamesAsSingleArguments) {
+    SetFinderLauncher(nullptr);
+    auto doc = writeFile(dir() / kHostileName, "text");
+    auto out = tempHome.home() / "args";
+    auto recorder = argumentRecorder(dir(), out);
+
+    // An executable program, started directly.
+    ASSERT_EQ(FinderOpenWith(doc.string(), recorder.string()), noErr);
+    EXPECT_EQ(waitForFile(out), doc.string() + '\0');
+    fs::remove(out);
+
+    // A desktop entry, started through GIO with the file as %f.
+    auto entry = writeFile(dir() / "recorder.desktop",
+                           "[Desktop Entry]\nType=Application\nName=Recorder\nExec=\"" +
+                               recorder.string() + "\" %f\n");
+    ASSERT_EQ(FinderOpenWith(doc.string(), entry.string()), noErr);
+    EXPECT_EQ(waitForFile(out), doc.string() + '\0');
+
+    // Nothing the name spelt out was run, wherever a shell would have run it.
+    for (const auto& folder : {tempHome.home(), dir(), fs::current_path()}) {
+        EXPECT_FALSE(fs::exists(folder / "pwned")) << folder;
+        EXPECT_FALSE(fs::exists(folder / "pwned2")) << folder;
+    }
+}
