@@ -531,6 +531,9 @@ OSErr GetProcessForPID(pid_t pid, ProcessSerialNumber& psn) {
             for (const auto& e : gSnapshot)
                 if (e.info.pid == current) found = &e;
             if (!found) break;
+            // A snapshot entry whose process ended (or whose pid was reused) sends us to a
+            // fresh read of the table.
+            if (!stillRunning(*found)) break;
             if (!(found->info.processMode & modeOnlyBackground)) {
                 psn = found->info.processNumber;
                 return noErr;
