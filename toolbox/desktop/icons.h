@@ -10,6 +10,7 @@
 // fallbacks (":/icons/<type>.svg").
 
 #include "toolbox/files/files.h"
+#include "toolbox/files/resources.h" // kCustomIconResource
 #include "toolbox/files/types.h"
 
 #include <QIcon>
@@ -58,7 +59,6 @@ inline constexpr OSType kToolbarDesktopFolderIcon = FourCC("desk");
 inline constexpr OSType kFinderIcon = FourCC("FNDR");
 inline constexpr OSType kGenericIDiskIcon = FourCC("idsk");
 
-inline constexpr int16_t kCustomIconResource = -16455;
 inline constexpr ResType kIconFamilyType = FourCC("icns");
 
 // The icon for creator/type: a registered icon first, then the system icon types (any

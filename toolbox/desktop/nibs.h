@@ -102,10 +102,14 @@ struct Event {
     OSType eventClass = 0;
     uint32_t kind = 0;
     WindowRef window = nullptr; // the window the handler is installed on
+    // The widget the event arrived at; for kEventWindowDrawContent the content widget, which
+    // the handler may paint on with a QPainter during the call.
+    QWidget* target = nullptr;
     // kEventClassCommand
     MenuCommand commandID = 0;
     QObject* commandSource = nullptr; // the button or action that sent it (may be null)
-    // kEventClassMouse and kEventWindowContextualMenuSelect: window coordinates
+    // kEventClassMouse and kEventWindowContextualMenuSelect: window coordinates, that is the
+    // coordinates of the window's content widget (see GetWindowContent)
     QPoint where;
     int mouseButton = 0; // 1 = primary, 2 = secondary, 3 = middle
     int clickCount = 0;
@@ -170,6 +174,11 @@ MenuBarRef AcquireRootMenu();
 // layout); the window then receives its commands and menu-opening events. The window takes
 // ownership of the menu bar.
 void SetWindowMenuBar(WindowRef window, MenuBarRef menuBar);
+
+// The widget holding a window's content: a QMainWindow's central widget, else the window
+// itself. Window coordinates are this widget's coordinates; mouse, wheel, contextual-menu and
+// draw-content events are taken from it.
+QWidget* GetWindowContent(WindowRef window);
 
 // Hides the window and deletes it once control returns to the event loop, so a handler may
 // dispose of the window whose button it is handling.

@@ -1,0 +1,135 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en_US">
+<context>
+    <name>Velquin</name>
+    <message>
+        <source>SelectAnItem</source>
+        <translation>Objekt auswählen</translation>
+    </message>
+    <message>
+        <source>UpdateSelectedItem</source>
+        <translation>Ausgewähltes Objekt ersetzen</translation>
+    </message>
+    <message>
+        <source>Select Text</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>Display App</source>
+        <translation>Nur Programme und Ordner anzeigen</translation>
+    </message>
+    <message>
+        <source>Quit Alerts</source>
+        <translation>Möchten Sie die Änderungen an dieser Liste vor dem Beenden sichern?</translation>
+    </message>
+    <message>
+        <source>List Alerts</source>
+        <translation>Möchten Sie die Änderungen an dieser Liste sichern, bevor Sie die Liste wechseln?</translation>
+    </message>
+    <message>
+        <source>SaveWebLocation</source>
+        <translation>Web- oder E-Mail-Adresse sichern</translation>
+    </message>
+    <message>
+        <source>New Website</source>
+        <translation>Web-Adresse</translation>
+    </message>
+    <message>
+        <source>New MailAdd</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Add Webs</source>
+        <translation>Zur Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Website Err</source>
+        <translation>Bitte geben Sie eine Web- oder E-Mail-Adresse ein.</translation>
+    </message>
+    <message>
+        <source>ExportAsLauncher</source>
+        <translation>Als Starter exportieren</translation>
+    </message>
+    <message>
+        <source>ChooseIcon</source>
+        <translation>Symbol auswählen</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>German</translation>
+    </message>
+    <message>
+        <source>Update Text</source>
+        <translation>Objekt ersetzen …</translation>
+    </message>
+    <message>
+        <source>Delete Text</source>
+        <translation>Objekt löschen</translation>
+    </message>
+    <message>
+        <source>MoveUp Text</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>MoveDw Text</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>About Text</source>
+        <translation>Über Velquin …</translation>
+    </message>
+    <message>
+        <source>menu01</source>
+        <translation>Volumes durchsuchen</translation>
+    </message>
+    <message>
+        <source>menu02</source>
+        <translation>Favoriten-Objekte</translation>
+    </message>
+    <message>
+        <source>menu03</source>
+        <translation>Velquin</translation>
+    </message>
+    <message>
+        <source>menu04</source>
+        <translation>Dokument öffnen</translation>
+    </message>
+    <message>
+        <source>menu05</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>menu06</source>
+        <translation>Webseite öffnen</translation>
+    </message>
+    <message>
+        <source>menu07</source>
+        <translation>Privat</translation>
+    </message>
+    <message>
+        <source>menu08</source>
+        <translation>Programme</translation>
+    </message>
+    <message>
+        <source>menu09</source>
+        <translation>Favoriten</translation>
+    </message>
+    <message>
+        <source>menu10</source>
+        <translation>Entwickler</translation>
+    </message>
+    <message>
+        <source>menu12</source>
+        <translation>Benutzte Objekte</translation>
+    </message>
+    <message>
+        <source>item err</source>
+        <translation>Keine Objekte</translation>
+    </message>
+    <message>
+        <source>appl err</source>
+        <translation>Keine Programme</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,135 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="en_US">
+<context>
+    <name>Velquin</name>
+    <message>
+        <source>SelectAnItem</source>
+        <translation>Select an Item</translation>
+    </message>
+    <message>
+        <source>UpdateSelectedItem</source>
+        <translation>Replace the Selected Item</translation>
+    </message>
+    <message>
+        <source>Select Text</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Display App</source>
+        <translation>Show Applications and Folders Only</translation>
+    </message>
+    <message>
+        <source>Quit Alerts</source>
+        <translation>Do you want to save the changes to this list before quitting?</translation>
+    </message>
+    <message>
+        <source>List Alerts</source>
+        <translation>Do you want to save the changes to this list before switching lists?</translation>
+    </message>
+    <message>
+        <source>SaveWebLocation</source>
+        <translation>Save a Web or Mail Location</translation>
+    </message>
+    <message>
+        <source>New Website</source>
+        <translation>Web Address</translation>
+    </message>
+    <message>
+        <source>New MailAdd</source>
+        <translation>Mail Address</translation>
+    </message>
+    <message>
+        <source>Add Webs</source>
+        <translation>Add to the List</translation>
+    </message>
+    <message>
+        <source>Website Err</source>
+        <translation>Please enter a web or mail address.</translation>
+    </message>
+    <message>
+        <source>ExportAsLauncher</source>
+        <translation>Export as Launcher</translation>
+    </message>
+    <message>
+        <source>ChooseIcon</source>
+        <translation>Choose an Icon</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Update Text</source>
+        <translation>Replace Item…</translation>
+    </message>
+    <message>
+        <source>Delete Text</source>
+        <translation>Delete Item</translation>
+    </message>
+    <message>
+        <source>MoveUp Text</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>MoveDw Text</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>About Text</source>
+        <translation>About Velquin…</translation>
+    </message>
+    <message>
+        <source>menu01</source>
+        <translation>Browse Volumes</translation>
+    </message>
+    <message>
+        <source>menu02</source>
+        <translation>Favorites Items</translation>
+    </message>
+    <message>
+        <source>menu03</source>
+        <translation>Velquin</translation>
+    </message>
+    <message>
+        <source>menu04</source>
+        <translation>Open Document</translation>
+    </message>
+    <message>
+        <source>menu05</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>menu06</source>
+        <translation>Open Web Page</translation>
+    </message>
+    <message>
+        <source>menu07</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>menu08</source>
+        <translation>Applications</translation>
+    </message>
+    <message>
+        <source>menu09</source>
+        <translation>Favorites</translation>
+    </message>
+    <message>
+        <source>menu10</source>
+        <translation>Developer</translation>
+    </message>
+    <message>
+        <source>menu12</source>
+        <translation>Recent Items</translation>
+    </message>
+    <message>
+        <source>item err</source>
+        <translation>No Items</translation>
+    </message>
+    <message>
+        <source>appl err</source>
+        <translation>No Applications</translation>
+    </message>
+</context>
+</TS>

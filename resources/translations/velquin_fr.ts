@@ -1,0 +1,135 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR" sourcelanguage="en_US">
+<context>
+    <name>Velquin</name>
+    <message>
+        <source>SelectAnItem</source>
+        <translation>Choisir un élément</translation>
+    </message>
+    <message>
+        <source>UpdateSelectedItem</source>
+        <translation>Remplacer l’élément sélectionné</translation>
+    </message>
+    <message>
+        <source>Select Text</source>
+        <translation>Choisir</translation>
+    </message>
+    <message>
+        <source>Display App</source>
+        <translation>Afficher seulement les applications et les dossiers</translation>
+    </message>
+    <message>
+        <source>Quit Alerts</source>
+        <translation>Voulez-vous enregistrer les modifications de cette liste avant de quitter ?</translation>
+    </message>
+    <message>
+        <source>List Alerts</source>
+        <translation>Voulez-vous enregistrer les modifications de cette liste avant de changer de liste ?</translation>
+    </message>
+    <message>
+        <source>SaveWebLocation</source>
+        <translation>Enregistrer un emplacement web ou de courrier</translation>
+    </message>
+    <message>
+        <source>New Website</source>
+        <translation>Adresse web</translation>
+    </message>
+    <message>
+        <source>New MailAdd</source>
+        <translation>Adresse électronique</translation>
+    </message>
+    <message>
+        <source>Add Webs</source>
+        <translation>Ajouter à la liste</translation>
+    </message>
+    <message>
+        <source>Website Err</source>
+        <translation>Veuillez saisir une adresse web ou électronique.</translation>
+    </message>
+    <message>
+        <source>ExportAsLauncher</source>
+        <translation>Exporter comme lanceur</translation>
+    </message>
+    <message>
+        <source>ChooseIcon</source>
+        <translation>Choisir une icône</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>French</translation>
+    </message>
+    <message>
+        <source>Update Text</source>
+        <translation>Remplacer l’élément…</translation>
+    </message>
+    <message>
+        <source>Delete Text</source>
+        <translation>Supprimer l’élément</translation>
+    </message>
+    <message>
+        <source>MoveUp Text</source>
+        <translation>Monter</translation>
+    </message>
+    <message>
+        <source>MoveDw Text</source>
+        <translation>Descendre</translation>
+    </message>
+    <message>
+        <source>About Text</source>
+        <translation>À propos de Velquin…</translation>
+    </message>
+    <message>
+        <source>menu01</source>
+        <translation>Parcourir les volumes</translation>
+    </message>
+    <message>
+        <source>menu02</source>
+        <translation>Éléments favoris</translation>
+    </message>
+    <message>
+        <source>menu03</source>
+        <translation>Velquin</translation>
+    </message>
+    <message>
+        <source>menu04</source>
+        <translation>Ouvrir un document</translation>
+    </message>
+    <message>
+        <source>menu05</source>
+        <translation>Ouvrir un dossier</translation>
+    </message>
+    <message>
+        <source>menu06</source>
+        <translation>Ouvrir une page web</translation>
+    </message>
+    <message>
+        <source>menu07</source>
+        <translation>Départ</translation>
+    </message>
+    <message>
+        <source>menu08</source>
+        <translation>Applications</translation>
+    </message>
+    <message>
+        <source>menu09</source>
+        <translation>Favoris</translation>
+    </message>
+    <message>
+        <source>menu10</source>
+        <translation>Développeur</translation>
+    </message>
+    <message>
+        <source>menu12</source>
+        <translation>Éléments récents</translation>
+    </message>
+    <message>
+        <source>item err</source>
+        <translation>Aucun élément</translation>
+    </message>
+    <message>
+        <source>appl err</source>
+        <translation>Aucune application</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,308 @@
+#include "toolbox/desktop/icon_family.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace toolbox {
+
+namespace {
+
+constexpr OSType kIcnsMagic = FourCC("icns");
+
+struct ElementKind {
+    int size;
+    OSType image;
+    OSType mask; // 0 for PNG elements
+};
+
+// The sizes we write, and how.
+constexpr std::array<ElementKind, 8> kElementKinds{{
+    {16, FourCC("is32"), FourCC("s8mk")},
+    {32, FourCC("il32"), FourCC("l8mk")},
+    {48, FourCC("ih32"), FourCC("h8mk")},
+    {64, FourCC("icp6"), 0},
+    {128, FourCC("ic07"), 0},
+    {256, FourCC("ic08"), 0},
+    {512, FourCC("ic09"), 0},
+    {1024, FourCC("ic10"), 0},
+}};
+
+void PutBE32(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v >> 24));
+    out.push_back(uint8_t(v >> 16));
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v));
+}
+
+uint32_t GetBE32(std::span<const uint8_t> b, std::size_t at) {
+    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
+           uint32_t(b[at + 3]);
+}
+
+void PutElement(std::vector<uint8_t>& out, OSType type, const std::vector<uint8_t>& data) {
+    PutBE32(out, type);
+    PutBE32(out, uint32_t(data.size() + 8));
+    out.insert(out.end(), data.begin(), data.end());
+}
+
+// Literal-only packing: never shorter than the input, used when the normal packing would
+// come out exactly as long as unpacked data (which readers take for uncompressed data).
+std::vector<uint8_t> PackLiteral(std::span<const uint8_t> channel) {
+    std::vector<uint8_t> out;
+    std::size_t i = 0;
+    while (i < channel.size()) {
+        std::size_t n = std::min<std::size_t>(128, channel.size() - i);
+        out.push_back(uint8_t(n - 1));
+        out.insert(out.end(), channel.begin() + i, channel.begin() + i + n);
+        i += n;
+    }
+    return out;
+}
+
+// A square ARGB image of size s: img scaled to fit, centred on transparency.
+QImage ToSquare(const QImage& img, int s) {
+    QImage src = img.convertToFormat(QImage::Format_ARGB32);
+    if (src.width() == s && src.height() == s) return src;
+    QImage scaled = src.scaled(s, s, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage out(s, s, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawImage((s - scaled.width()) / 2, (s - scaled.height()) / 2, scaled);
+    p.end();
+    return out;
+}
+
+std::vector<uint8_t> EncodeRleElement(const QImage& square, std::vector<uint8_t>& mask) {
+    const int s = square.width();
+    const std::size_t n = std::size_t(s) * std::size_t(s);
+    std::array<std::vector<uint8_t>, 3> channels;
+    for (auto& c : channels)
+        c.reserve(n);
+    mask.clear();
+    mask.reserve(n);
+    for (int y = 0; y < s; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(square.constScanLine(y));
+        for (int x = 0; x < s; ++x) {
+            channels[0].push_back(uint8_t(qRed(line[x])));
+            channels[1].push_back(uint8_t(qGreen(line[x])));
+            channels[2].push_back(uint8_t(qBlue(line[x])));
+            mask.push_back(uint8_t(qAlpha(line[x])));
+        }
+    }
+    std::vector<uint8_t> data;
+    for (const auto& c : channels) {
+        auto packed = PackIconChannel(c);
+        data.insert(data.end(), packed.begin(), packed.end());
+    }
+    if (data.size() == n * 3) {
+        data.clear();
+        for (const auto& c : channels) {
+            auto packed = PackLiteral(c);
+            data.insert(data.end(), packed.begin(), packed.end());
+        }
+    }
+    return data;
+}
+
+std::vector<uint8_t> EncodePng(const QImage& square) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!square.save(&buffer, "PNG")) return {};
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+int KindIndexForSize(int s) {
+    for (std::size_t i = 0; i < kElementKinds.size(); ++i)
+        if (kElementKinds[i].size == s) return int(i);
+    return -1;
+}
+
+bool LooksLikeFamily(std::span<const uint8_t> family) {
+    return family.size() >= 8 && GetBE32(family, 0) == kIcnsMagic &&
+           GetBE32(family, 4) == family.size();
+}
+
+} // namespace
+
+std::vector<uint8_t> PackIconChannel(std::span<const uint8_t> channel) {
+    std::vector<uint8_t> out;
+    std::size_t i = 0;
+    const std::size_t n = channel.size();
+    while (i < n) {
+        // A run of three or more equal bytes becomes a repeat record.
+        std::size_t run = 1;
+        while (i + run < n && run < 130 && channel[i + run] == channel[i])
+            ++run;
+        if (run >= 3) {
+            out.push_back(uint8_t(run + 125));
+            out.push_back(channel[i]);
+            i += run;
+            continue;
+        }
+        // Otherwise copy literally up to the next run of three (or 128 bytes).
+        std::size_t start = i;
+        std::size_t len = 0;
+        while (i < n && len < 128) {
+            if (i + 2 < n && channel[i] == channel[i + 1] && channel[i] == channel[i + 2]) break;
+            ++i;
+            ++len;
+        }
+        out.push_back(uint8_t(len - 1));
+        out.insert(out.end(), channel.begin() + start, channel.begin() + start + len);
+    }
+    return out;
+}
+
+bool UnpackIconChannel(std::span<const uint8_t> packed, std::size_t expected,
+                       std::vector<uint8_t>& out) {
+    out.clear();
+    out.reserve(expected);
+    std::size_t i = 0;
+    while (out.size() < expected) {
+        if (i >= packed.size()) return false;
+        uint8_t op = packed[i++];
+        if (op < 0x80) {
+            std::size_t count = std::size_t(op) + 1;
+            if (i + count > packed.size() || out.size() + count > expected) return false;
+            out.insert(out.end(), packed.begin() + i, packed.begin() + i + count);
+            i += count;
+        } else {
+            std::size_t count = std::size_t(op) - 125;
+            if (i >= packed.size() || out.size() + count > expected) return false;
+            out.insert(out.end(), count, packed[i++]);
+        }
+    }
+    return true;
+}
+
+std::vector<QImage> ReadIconFamilyImages(std::span<const uint8_t> family) {
+    std::vector<QImage> images;
+    // Qt's reader is lenient about the header; we insist on it so that arbitrary bytes are
+    // never handed to the decoder as a family.
+    if (family.size() < 8 || GetBE32(family, 0) != kIcnsMagic) return images;
+    uint32_t declared = GetBE32(family, 4);
+    if (declared < 8 || declared > family.size()) return images;
+
+    QByteArray bytes(reinterpret_cast<const char*>(family.data()), qsizetype(declared));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "icns");
+    if (!reader.canRead()) return images;
+    const int count = reader.imageCount();
+    for (int i = 0; i < count; ++i) {
+        if (!reader.jumpToImage(i)) break;
+        QImage img = reader.read();
+        if (!img.isNull() && img.width() > 0 && img.height() > 0) images.push_back(img);
+    }
+    std::stable_sort(images.begin(), images.end(), [](const QImage& a, const QImage& b) {
+        return a.width() * a.height() > b.width() * b.height();
+    });
+    return images;
+}
+
+QIcon IconFromIconFamily(std::span<const uint8_t> family) {
+    QIcon icon;
+    for (const QImage& img : ReadIconFamilyImages(family))
+        icon.addPixmap(QPixmap::fromImage(img));
+    return icon;
+}
+
+IconFamilyBytes EncodeIconFamily(const std::vector<QImage>& images) {
+    std::array<QImage, kElementKinds.size()> bySize;
+    std::vector<const QImage*> others;
+    for (const QImage& img : images) {
+        if (img.isNull() || img.width() <= 0 || img.height() <= 0) continue;
+        int k = img.width() == img.height() ? KindIndexForSize(img.width()) : -1;
+        if (k >= 0 && bySize[std::size_t(k)].isNull())
+            bySize[std::size_t(k)] = ToSquare(img, img.width());
+        else if (k < 0)
+            others.push_back(&img);
+    }
+    // Other images go to the nearest free size (the smaller on a tie).
+    for (const QImage* img : others) {
+        const int s = std::max(img->width(), img->height());
+        int best = -1;
+        for (std::size_t i = 0; i < kElementKinds.size(); ++i) {
+            if (!bySize[i].isNull()) continue;
+            if (best < 0 || std::abs(kElementKinds[i].size - s) <
+                                std::abs(kElementKinds[std::size_t(best)].size - s))
+                best = int(i);
+        }
+        if (best < 0) break;
+        bySize[std::size_t(best)] = ToSquare(*img, kElementKinds[std::size_t(best)].size);
+    }
+
+    std::vector<uint8_t> body;
+    for (std::size_t i = 0; i < kElementKinds.size(); ++i) {
+        if (bySize[i].isNull()) continue;
+        const ElementKind& kind = kElementKinds[i];
+        if (kind.mask) {
+            std::vector<uint8_t> mask;
+            auto data = EncodeRleElement(bySize[i], mask);
+            PutElement(body, kind.image, data);
+            PutElement(body, kind.mask, mask);
+        } else {
+            auto png = EncodePng(bySize[i]);
+            if (png.empty()) continue;
+            PutElement(body, kind.image, png);
+        }
+    }
+    if (body.empty()) return {};
+    IconFamilyBytes family;
+    family.reserve(body.size() + 8);
+    PutBE32(family, kIcnsMagic);
+    PutBE32(family, uint32_t(body.size() + 8));
+    family.insert(family.end(), body.begin(), body.end());
+    return family;
+}
+
+OSErr IconRefToIconFamily(const IconRef& icon, IconSelectorValue /*whichIcons*/,
+                          IconFamilyBytes& outFamily) {
+    outFamily.clear();
+    if (icon.isNull()) return noSuchIconErr;
+    const QIcon& q = icon.icon();
+    QList<QSize> available = q.availableSizes();
+    int largest = 0;
+    for (const QSize& s : available)
+        largest = std::max({largest, s.width(), s.height()});
+
+    std::vector<QImage> images;
+    if (largest == 0) {
+        // Scalable or theme icons: the sizes a family usually carries.
+        for (int s : {16, 32, 128, 256, 512})
+            images.push_back(q.pixmap(QSize(s, s), 1.0).toImage());
+    } else {
+        // Every standard size the icon can give without enlarging its largest image.
+        for (const ElementKind& kind : kElementKinds) {
+            if (kind.size > largest) break;
+            QImage img = q.pixmap(QSize(kind.size, kind.size), 1.0).toImage();
+            if (!img.isNull()) images.push_back(ToSquare(img, kind.size));
+        }
+        if (images.empty()) images.push_back(q.pixmap(QSize(largest, largest), 1.0).toImage());
+    }
+    outFamily = EncodeIconFamily(images);
+    return outFamily.empty() ? noSuchIconErr : noErr;
+}
+
+OSErr WriteIconFile(const IconFamilyBytes& family, const FSSpec& file) {
+    if (!LooksLikeFamily(family)) return paramErr;
+    return ReplaceDataForkAtomically(file, family, 0, 0);
+}
+
+OSErr ReadIconFile(const FSSpec& file, IconFamilyBytes& outFamily) {
+    outFamily.clear();
+    std::vector<uint8_t> bytes;
+    if (OSErr err = ReadDataFork(file, bytes); err != noErr) return err;
+    if (bytes.size() < 8 || GetBE32(bytes, 0) != kIcnsMagic) return paramErr;
+    outFamily = std::move(bytes);
+    return noErr;
+}
+
+} // namespace toolbox
