@@ -150,6 +150,20 @@ TEST_F(FilesTest, DirectoryIDsFollowRenamesSeenThroughAListing) {
     EXPECT_EQ(PathFromDirID(v, id, path), dirNFErr);
 }
 
+TEST_F(FilesTest, FolderCreation) {
+    FSSpec spec = Spec(dir() / "made", fnfErr);
+    int32_t id = 0;
+    ASSERT_EQ(FSpDirCreate(spec, smSystemScript, id), noErr);
+    EXPECT_TRUE(fs::is_directory(dir() / "made"));
+    EXPECT_EQ(Dir(dir() / "made").second, id);
+    EXPECT_EQ(FSpDirCreate(spec, smSystemScript, id), dupFNErr);
+    // Creating inside it through its ID.
+    FSSpec inner;
+    ASSERT_EQ(FSMakeFSSpec(spec.vRefNum, id, "inner", inner), fnfErr);
+    ASSERT_EQ(FSpCreate(inner, 0, 0, smSystemScript), noErr);
+    EXPECT_TRUE(fs::is_regular_file(dir() / "made/inner"));
+}
+
 // ---- Listings ----------------------------------------------------------------------------------
 
 TEST_F(FilesTest, ListingOrderHidesSidecarsAndMarksInvisibleNames) {
