@@ -147,7 +147,7 @@ void SetEntryIcon(QAction* action, const std::string& path, const ListedEntry* l
     // A plain folder found in a listing (no Finder information, no link) needs no look at
     // the disk, except in the home folder, whose standard folders have icons of their own.
     if (listed && listed->isFolder && !listed->isSymlink && !listed->hasSidecar) {
-        static std::string home = FolderPath(kCurrentUserFolderType);
+        const std::string home = FolderPath(kCurrentUserFolderType);
         if (ParentPath(listed->path) != home) {
             OSType type = EndsWithApp(listed->path) ? kGenericApplicationIcon : kGenericFolderIcon;
             if (GetIconRef(kSystemIconsCreator, type, icon) == noErr) action->setIcon(icon.icon());

@@ -1,0 +1,324 @@
+// Filling submenus: folder listings and their filters, Browse Volumes, the applications-only
+// listing, favorites, and the 25 levels.
+
+#include "menu_test_support.h"
+
+#include "menu/menu_entries.h"
+#include "toolbox/desktop/icon_family.h"
+#include "toolbox/files/files.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+#include <unistd.h>
+
+namespace menu_test {
+namespace {
+
+QByteArray BundledIcon() {
+    QFile f(QStringLiteral(":/icons/Menu.icns"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+class BrowsingTest : public MenuTest {
+protected:
+    // Favorites: a folder with one entry of each kind the filters look at.
+    void makeTree() {
+        fs::path f = makeFolder(favorites());
+        makeFile(f / "doc.txt");
+        makeFile(f / ".dotfile");
+        makeFile(f / "listed-hidden");
+        makeFile(f / ".hidden", "listed-hidden\n");
+        makeFile(f / "flagged.txt");
+        toolbox::FSSpec flagged;
+        ASSERT_EQ(toolbox::FSSpecFromPath((f / "flagged.txt").string(), flagged), toolbox::noErr);
+        toolbox::FInfo info;
+        info.fdFlags = toolbox::kIsInvisible;
+        ASSERT_EQ(toolbox::FSpSetFInfo(flagged, info), toolbox::noErr);
+        QByteArray icns = BundledIcon();
+        makeFile(f / "pic.icns", icns.toStdString());
+        makeFolder(f / "Tool.app");
+        makeFile(f / "sub/inner.txt");
+        fs::create_directory_symlink(f / "sub", f / "link-to-sub");
+        fs::create_symlink(f / "nowhere", f / "dead-link");
+        makeFile(f / "prog.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Program\nExec=true\n");
+    }
+};
+
+TEST_F(BrowsingTest, FolderListingFilters) {
+    makeTree();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, uint8_t>> custom;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"defaults",
+         {},
+         {"dead-link", "doc.txt", "link-to-sub", "pic.icns", "Program", "sub>", "Tool"}},
+        {"invisible items shown",
+         {{4, 1}},
+         {".dotfile", ".hidden", "dead-link", "doc.txt", "flagged.txt", "link-to-sub",
+          "listed-hidden", "pic.icns", "Program", "sub>", "Tool"}},
+        {"aliases resolved: a link to a folder is its target, a dead one stays",
+         {{10, 1}},
+         {"dead-link", "doc.txt", "sub>", "pic.icns", "Program", "sub>", "Tool"}},
+        {"applications keep their suffix and open",
+         {{6, 0}, {7, 0}},
+         {"dead-link", "doc.txt", "link-to-sub", "pic.icns", "Program", "sub>", "Tool.app>"}},
+    };
+    for (const Case& c : cases) {
+        writeBrowse(c.custom);
+        QMenu* list = point(openStatusMenu(), "menu02");
+        ASSERT_TRUE(list);
+        EXPECT_EQ(Labels(list), c.expected)
+            << c.what << ": " << Labels(list).join("|").toStdString();
+    }
+}
+
+TEST_F(BrowsingTest, IcnsFilesShowTheirOwnImageOnlyWhenAskedTo) {
+    makeTree();
+    QImage own =
+        toolbox::IconFromIconFamily(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(BundledIcon().constData()),
+                                     size_t(BundledIcon().size())))
+            .pixmap(16, 16)
+            .toImage();
+    for (uint8_t asked : {1, 0}) {
+        writeBrowse({{5, asked}});
+        QMenu* list = point(openStatusMenu(), "menu02");
+        QAction* pic = FindEntry(list, "pic.icns");
+        ASSERT_TRUE(pic);
+        ASSERT_FALSE(pic->icon().isNull());
+        EXPECT_EQ(pic->icon().pixmap(16, 16).toImage() == own, asked == 1) << int(asked);
+    }
+}
+
+TEST_F(BrowsingTest, EntriesCarryTheirLocationAndAFolderOpensItsContents) {
+    makeTree();
+    QMenu* list = point(openStatusMenu(), "menu02");
+    QAction* sub = FindEntry(list, "sub");
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->property("name").toByteArray(), QByteArray("sub"));
+    EXPECT_EQ(menu::ItemCommand(sub), menu::kMenuCommand);
+    std::string parent;
+    toolbox::PathFromDirID(int16_t(sub->property("vref").toInt()), sub->property("refCon").toInt(),
+                           parent);
+    EXPECT_EQ(parent, favorites().string());
+    QMenu* inner = point(list, "sub");
+    EXPECT_EQ(Labels(inner), QStringList{"inner.txt"});
+    // Every pointing reads the disk again.
+    makeFile(favorites() / "sub/later.txt");
+    EXPECT_EQ(Labels(point(list, "sub")), (QStringList{"inner.txt", "later.txt"}));
+    // An emptied folder shows the disabled error entry.
+    fs::remove(favorites() / "sub/inner.txt");
+    fs::remove(favorites() / "sub/later.txt");
+    EXPECT_EQ(Labels(point(list, "sub")), QStringList{"(item err)"});
+}
+
+TEST_F(BrowsingTest, HiddenNamesAtAVolumeRoot) {
+    struct Case {
+        const char* name;
+        uint8_t showAll;
+        bool shown;
+    };
+    const Case cases[] = {{"var", 0, false}, {"vars", 0, true},
+                          {"var", 1, true},  {"mach_kernel", 0, false},
+                          {"Var", 0, true},  {"automount/Servers", 0, false}};
+    for (const Case& c : cases) {
+        menu::gCustomPref[8] = c.showAll;
+        toolbox::FSSpec spec;
+        spec.name.assign(c.name);
+        EXPECT_EQ(menu::InsertItemToMenuBooleanCheck(spec), c.shown) << c.name;
+    }
+    // The startup disk's root as a listing.
+    writeBrowse({{8, 0}});
+    openStatusMenu();
+    QMenu root;
+    toolbox::VolumeInfo startup;
+    ASSERT_EQ(toolbox::GetIndVolume(1, startup), toolbox::noErr);
+    toolbox::FSSpec rootSpec{startup.vRefNum, toolbox::fsRtParID, startup.name};
+    menu::AddItemsToSubMenu(rootSpec, &root, false, false);
+    QStringList labels = Labels(&root);
+    EXPECT_TRUE(labels.contains("usr>")) << labels.join("|").toStdString();
+    EXPECT_FALSE(labels.contains("etc>"));
+    EXPECT_FALSE(labels.contains("var>"));
+}
+
+class BrowseVolumesTest : public MenuTest {
+protected:
+    QStringList volumes() {
+        QStringList out;
+        for (int i = 1;; ++i) {
+            toolbox::VolumeInfo vol;
+            if (toolbox::GetIndVolume(i, vol) != toolbox::noErr) break;
+            QString name = QString::fromStdString(vol.name.str());
+            if (name != "Network" && name != "automount" && name != "automount/Servers")
+                out << name + ">";
+        }
+        return out;
+    }
+};
+
+TEST_F(BrowseVolumesTest, Layout) {
+    makeFolder(favorites());
+    makeFile(desktop() / "d.txt");
+    writeModule("Browse Volumes Settings",
+                {makeFolder(tempHome.home() / "Projects"), kSeparator,
+                 makeFile(tempHome.home() / "plan.txt"), tempHome.home() / "gone"});
+    QMenu* list = point(openStatusMenu(), "menu01");
+    ASSERT_TRUE(list);
+    QStringList expected = volumes();
+    expected << "-"
+             << "menu07>"
+             << "menu08>"
+             << "menu09>" // no Developer folder here
+             << "-"
+             << "Projects>"
+             << "-"
+             << "plan.txt"
+             << "-"
+             << "menu12>"
+             << "-"
+             << "d.txt";
+    EXPECT_EQ(Labels(list), expected) << Labels(list).join("|").toStdString();
+    // The special entries open their folders' contents; Home is the home folder.
+    EXPECT_EQ(Labels(point(list, "menu07")).contains("Desktop>"), true);
+    EXPECT_EQ(Labels(point(list, "menu09")), QStringList{"(item err)"});
+}
+
+TEST_F(BrowseVolumesTest, EndsWithItsLastEntryWhenTheDesktopShowsNothing) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"empty Desktop", [this] { makeFolder(desktop()); }},
+        {"Desktop holding only hidden items", [this] { makeFile(desktop() / ".secret"); }},
+        {"no Desktop folder at all", [this] { fs::remove_all(desktop()); }},
+        {"the Desktop's contents turned off",
+         [this] {
+             makeFile(desktop() / "d.txt");
+             writeBrowse({{0, 0}});
+         }},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        QMenu* list = point(openStatusMenu(), "menu01");
+        ASSERT_TRUE(list);
+        QStringList expected = volumes();
+        expected << "-"
+                 << "menu07>"
+                 << "menu08>"
+                 << "-"
+                 << "menu12>";
+        EXPECT_EQ(Labels(list), expected) << c.what << ": " << Labels(list).join("|").toStdString();
+    }
+    // Without the special entries and Recent Items only the volumes are left.
+    writeBrowse({{1, 0}, {2, 0}, {3, 0}, {9, 0}}, false);
+    fs::remove_all(desktop());
+    EXPECT_EQ(Labels(point(openStatusMenu(), "menu01")), volumes());
+}
+
+class ShiftTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        fs::path apps = makeFolder(tempHome.root() / "system/applications");
+        makeFolder(apps / "Editor.app");
+        makeFile(apps / "tool", "#!/bin/sh\n");
+        fs::permissions(apps / "tool", fs::perms::owner_all);
+        makeFile(apps / "readme.txt");
+        makeFile(apps / "Games/chess.desktop", "[Desktop Entry]\nType=Application\nName=Chess\n");
+        makeFile(apps / "Games/notes.txt");
+        makeFile(apps / "Empty/a.txt");
+        // An "Applications" entry for that folder, as the top level makes one.
+        holder = menu::NewMenu(nullptr, 0);
+        toolbox::FSSpec spec;
+        ASSERT_EQ(toolbox::FSSpecFromPath(apps.string(), spec), toolbox::noErr);
+        menu::InsertSpecialItemToMenu(holder, 1, &spec, toolbox::FourCC("appi"),
+                                      menu::gName[menu::kApplicationsName]);
+    }
+    void TearDown() override {
+        delete holder;
+        MenuTest::TearDown();
+    }
+    QMenu* pointWith(uint32_t modifiers) {
+        input->setKeyModifiers(modifiers);
+        QMenu* m = point(holder, "menu08");
+        input->setKeyModifiers(0);
+        return m;
+    }
+    QMenu* holder = nullptr;
+};
+
+TEST_F(ShiftTest, ExactlyShiftListsOnlyApplicationsAndFoldersAtEveryLevel) {
+    openStatusMenu(); // settings read
+    QMenu* apps = pointWith(toolbox::shiftKey);
+    EXPECT_EQ(Labels(apps), (QStringList{"Editor", "Empty>", "Games>", "tool"}));
+    EXPECT_TRUE(menu::shiftShowApp);
+    EXPECT_EQ(Labels(point(apps, "Games")), QStringList{"Chess"});
+    EXPECT_EQ(Labels(point(apps, "Empty")), QStringList{"(appl err)"});
+
+    const QStringList normal{"Editor", "Empty>", "Games>", "readme.txt", "tool"};
+    for (uint32_t modifiers :
+         {0u, toolbox::shiftKey | toolbox::optionKey, toolbox::shiftKey | toolbox::alphaLock}) {
+        QMenu* m = pointWith(modifiers);
+        EXPECT_EQ(Labels(m), normal) << modifiers;
+        EXPECT_EQ(Labels(point(m, "Games")), (QStringList{"Chess", "notes.txt"}));
+    }
+    // Pointing at Browse Volumes ends the mode.
+    pointWith(toolbox::shiftKey);
+    point(openStatusMenu(), "menu01");
+    EXPECT_FALSE(menu::shiftShowApp);
+}
+
+TEST_F(MenuTest, TwentyFiveLevelsAndNoMore) {
+    fs::path p = favorites();
+    for (int i = 1; i <= 27; ++i)
+        p /= "d" + std::to_string(i);
+    makeFolder(p);
+    QMenu* level = point(openStatusMenu(), "menu02");
+    for (int l = 1; l <= 25; ++l) {
+        ASSERT_TRUE(level) << l;
+        std::string name = "d" + std::to_string(l);
+        EXPECT_EQ(Labels(level), QStringList{QString::fromStdString(name) + ">"}) << l;
+        EXPECT_EQ(menu::MenuLevel(level), l);
+        EXPECT_EQ(menu::gMenuRef[l], level);
+        level = point(level, name);
+    }
+    // The level-25 entry shows the arrow; its submenu stays empty.
+    ASSERT_TRUE(level);
+    EXPECT_TRUE(level->actions().isEmpty());
+}
+
+TEST_F(MenuTest, FavoritesFoldersOpenAsSubmenusByBitSeven) {
+    makeFile(favorites() / "Docs/a.txt");
+    makeFile(favorites() / "b.txt");
+    writeBrowse({{1, 0}, {2, 0}, {9, 0}}, false);
+    QMenu* top = openStatusMenu();
+    struct Case {
+        std::optional<uint8_t> record;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, {"b.txt", "Docs>"}},
+        {0x00, {"b.txt", "Docs"}},
+        {0x80, {"b.txt", "Docs>"}},
+        {0x7F, {"b.txt", "Docs"}},
+    };
+    for (const Case& c : cases) {
+        // Read afresh at every pointing, without reopening the menu.
+        if (c.record) writeFavorites(*c.record);
+        EXPECT_EQ(Labels(point(top, "menu02")), c.expected);
+        // The Favorites entry of Browse Volumes ignores the setting.
+        QMenu* browse = point(top, "menu01");
+        EXPECT_EQ(Labels(point(browse, "menu09")), (QStringList{"b.txt", "Docs>"}));
+    }
+}
+
+} // namespace
+} // namespace menu_test

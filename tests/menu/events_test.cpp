@@ -1,0 +1,190 @@
+// Choosing entries: the modifier rules, the Finder requests, recent items.
+
+#include "menu_test_support.h"
+
+#include "menu/menu_entries.h"
+#include "toolbox/files/aliases.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace menu_test {
+namespace {
+
+using toolbox::cmdKey;
+using toolbox::optionKey;
+using toolbox::shiftKey;
+
+class EventsTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        doc = makeFile(favorites() / "doc.txt");
+        fs::create_symlink(doc, favorites() / "alias to doc");
+        menu::SetOptionWindowOpener([this](const toolbox::FSSpec& spec, bool) {
+            std::string path;
+            toolbox::PathFromFSSpec(spec, path);
+            optionWindows.push_back(path);
+        });
+    }
+    // What the Finder was asked: "odoc path" / "mvis path".
+    std::vector<std::string> requests() const {
+        std::vector<std::string> out;
+        for (const toolbox::AESentEvent& sent : finder->events()) {
+            EXPECT_EQ(sent.sendMode & toolbox::kAEReplyModeMask, toolbox::kAENoReply);
+            EXPECT_EQ(sent.priority, toolbox::kAEHighPriority);
+            EXPECT_EQ(sent.timeOutInTicks, 600);
+            toolbox::ProcessSerialNumber psn;
+            EXPECT_EQ(toolbox::ProcessSerialNumberFromAEDesc(sent.event.target, psn),
+                      toolbox::noErr);
+            EXPECT_EQ(psn, toolbox::kFinderProcess);
+            out.push_back(toolbox::FourCCToString(sent.event.eventID) + " " +
+                          DirectObjectPath(sent.event));
+        }
+        return out;
+    }
+    QMenu* favoritesList() { return point(openStatusMenu(), "menu02"); }
+
+    fs::path doc;
+    std::vector<std::string> optionWindows;
+};
+
+TEST_F(EventsTest, TheModifierRules) {
+    struct Case {
+        const char* what;
+        uint8_t optionReveals;
+        const char* entry;
+        uint32_t modifiers;
+        std::vector<std::string> requests;
+        std::vector<std::string> recent;
+        std::vector<std::string> options;
+    };
+    const std::string d = doc.string();
+    const std::string alias = (favorites() / "alias to doc").string();
+    const Case cases[] = {
+        {"plain choice opens and records", 1, "doc.txt", 0, {"odoc " + d}, {d}, {}},
+        {"shift alone still opens", 1, "doc.txt", shiftKey, {"odoc " + d}, {d}, {}},
+        {"option with shift is not option",
+         1,
+         "doc.txt",
+         optionKey | shiftKey,
+         {"odoc " + d},
+         {d},
+         {}},
+        {"option reveals", 1, "doc.txt", optionKey, {"mvis " + d}, {}, {}},
+        {"option does nothing when revealing is off", 0, "doc.txt", optionKey, {}, {}, {}},
+        {"command opens the options window", 1, "doc.txt", cmdKey, {}, {}, {d}},
+        {"command with caps lock is not command",
+         1,
+         "doc.txt",
+         cmdKey | toolbox::alphaLock,
+         {"odoc " + d},
+         {d},
+         {}},
+        {"an alias opens its target, which is recorded",
+         1,
+         "alias to doc",
+         0,
+         {"odoc " + d},
+         {d},
+         {}},
+        {"an alias is revealed as its target", 1, "alias to doc", optionKey, {"mvis " + d}, {}, {}},
+        {"the options window shows the alias itself", 1, "alias to doc", cmdKey, {}, {}, {alias}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(tempHome.preferences() / "Velquin Recent");
+        finder->clear();
+        optionWindows.clear();
+        writeKeys(1, 0, c.optionReveals);
+        choose(favoritesList(), c.entry, c.modifiers);
+        EXPECT_EQ(requests(), c.requests);
+        EXPECT_EQ(RecentPaths(), c.recent);
+        EXPECT_EQ(optionWindows, c.options);
+    }
+}
+
+TEST_F(EventsTest, SpecialEntriesOpenTheirFoldersAndEntriesThatOnlyLeadToSubmenusDoNothing) {
+    QMenu* top = openStatusMenu();
+    choose(top, "menu08");
+    choose(top, "menu01");
+    choose(top, "menu02");
+    QMenu* browse = point(top, "menu01");
+    choose(browse, "menu07");
+    choose(browse, "menu09");
+    choose(browse, "menu12");
+    EXPECT_EQ(requests(), (std::vector<std::string>{"odoc /usr/share/applications",
+                                                    "odoc " + tempHome.home().string(),
+                                                    "odoc " + favorites().string()}));
+}
+
+TEST_F(EventsTest, AVanishedItemIsIgnored) {
+    QMenu* list = favoritesList();
+    fs::remove(doc);
+    choose(list, "doc.txt");
+    choose(list, "alias to doc"); // now a dead alias
+    EXPECT_TRUE(requests().empty());
+    EXPECT_TRUE(RecentPaths().empty());
+}
+
+TEST_F(EventsTest, RecentItemsKeepTheNewestFirstWithoutDuplicates) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        makeFile(favorites() / name);
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "a.txt"})
+        choose(favoritesList(), name);
+    const fs::path f = favorites();
+    EXPECT_EQ(RecentPaths(),
+              (std::vector<std::string>{(f / "a.txt").string(), (f / "c.txt").string(),
+                                        (f / "b.txt").string()}));
+    // The submenu lists them; choosing one opens it again and moves it to the front.
+    QMenu* recent = point(point(openStatusMenu(), "menu01"), "menu12");
+    EXPECT_EQ(Labels(recent), (QStringList{"a.txt", "c.txt", "b.txt"}));
+    finder->clear();
+    choose(recent, "b.txt");
+    EXPECT_EQ(requests(), std::vector<std::string>{"odoc " + (f / "b.txt").string()});
+    EXPECT_EQ(Labels(point(point(openStatusMenu(), "menu01"), "menu12")),
+              (QStringList{"b.txt", "a.txt", "c.txt"}));
+}
+
+TEST_F(EventsTest, RecentItemsSubmenuCounts) {
+    // Twelve records, newest first: f12 ... f1.
+    for (int i = 1; i <= 12; ++i) {
+        makeFile(favorites() / ("f" + std::to_string(i)));
+        choose(favoritesList(), "f" + std::to_string(i));
+    }
+    auto recentLabels = [this](int16_t count) {
+        writeBrowse({}, true, count);
+        return Labels(point(point(openStatusMenu(), "menu01"), "menu12"));
+    };
+    EXPECT_EQ(recentLabels(5), (QStringList{"f12", "f11", "f10", "f9", "f8"}));
+    // The third of the first ten is gone: nine entries.
+    fs::remove(favorites() / "f10");
+    EXPECT_EQ(recentLabels(10).size(), 9);
+    EXPECT_FALSE(recentLabels(10).contains("f10"));
+    // A renamed folder is still found, and opening it again adds no second record.
+    fs::create_directory(favorites() / "Folder");
+    choose(favoritesList(), "Folder");
+    fs::rename(favorites() / "Folder", favorites() / "Renamed");
+    EXPECT_EQ(recentLabels(10).first(), "Renamed>");
+    choose(point(point(openStatusMenu(), "menu01"), "menu12"), "Renamed");
+    const std::vector<std::string> paths = RecentPaths();
+    EXPECT_EQ(paths.front(), (favorites() / "Renamed").string());
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), (favorites() / "Renamed").string()), 1);
+    // An emptied file (as the editor leaves it) shows the error entry.
+    ASSERT_EQ(common::ClearRecentPref(), toolbox::noErr);
+    EXPECT_EQ(recentLabels(10), QStringList{"(item err)"});
+}
+
+TEST_F(EventsTest, AfterTwentyFiveOpeningsTheTwentyNewestAreKept) {
+    for (int i = 1; i <= 25; ++i) {
+        makeFile(favorites() / ("g" + std::to_string(i)));
+        choose(favoritesList(), "g" + std::to_string(i));
+    }
+    std::vector<std::string> paths = RecentPaths();
+    ASSERT_EQ(paths.size(), 20u);
+    EXPECT_EQ(paths.front(), (favorites() / "g25").string());
+    EXPECT_EQ(paths.back(), (favorites() / "g6").string());
+}
+
+} // namespace
+} // namespace menu_test
