@@ -237,3 +237,27 @@ TEST_F(MenuLinkTest, RevealCallsTheFileManagerOnTheBus) {
     EXPECT_EQ(ask(), std::optional<bool>(true));
     EXPECT_EQ(readLines(out), std::vector<std::string>{"ShowItems " + uri + " startup=[]"});
 }
+
+TEST_F(MenuLinkTest, WithoutACallbackEventsReachTheInstalledHandler) {
+    MenuLinkServer server;
+    ASSERT_TRUE(server.start(kConnection));
+    int changes = 0;
+    AEInstallEventHandler(kVelquinMenuEventClass, kChangeIconEventID,
+                          [&](const AppleEvent& event, AppleEvent&) {
+                              EXPECT_EQ(event.target, AEDescFromSignature(kVelquinMenuSignature));
+                              ++changes;
+                              return noErr;
+                          });
+    EXPECT_EQ(sendChangeIcon(), noErr);
+    EXPECT_EQ(sendChangeIcon(), noErr);
+    QElapsedTimer timer;
+    timer.start();
+    while (changes < 2 && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(changes, 2);
+
+    server.stop();
+    EXPECT_FALSE(server.running());
+    EXPECT_EQ(sendChangeIcon(), procNotFound);
+    AERemoveEventHandler(kVelquinMenuEventClass, kChangeIconEventID);
+}
