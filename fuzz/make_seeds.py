@@ -92,7 +92,21 @@ def main():
     ])
     empty = fork([])
     blank = fork([], BLANK_TAG)
-    forks = {"empty": empty, "blank": blank, "two_types": two_types, "launcher": launcher}
+    # Written by hand: a type listed twice, data blocks out of order with a gap, names in
+    # reverse order, attributes and the application area used.
+    data = struct.pack(">I", 1) + b"c" + b"\0\0" + struct.pack(">I", 1) + b"b" + struct.pack(">I", 1) + b"a"
+    refs = [(1, 3, 0x20, 12), (5, 0, 0x10, 7), (2, 0xFFFF, 0, 0)]
+    names = bytes([2]) + b"aa" + bytes([4]) + b"five"
+    header = struct.pack(">IIII", 256, 256 + len(data), len(data), 28 + 26 + 36 + len(names))
+    scattered = (header + b"scratch").ljust(128, b"\0") + b"app data".ljust(128, b"\0") + data
+    scattered += header + b"\0" * 4 + struct.pack(">HHHH", 0, 0x80, 28, 28 + 26 + 36)
+    scattered += struct.pack(">H", 2) + b"pref" + struct.pack(">HH", 0, 26)
+    scattered += b"STR " + struct.pack(">HH", 0, 38) + b"pref" + struct.pack(">HH", 0, 50)
+    for rid, name_off, attrs, off in refs:
+        scattered += struct.pack(">hHB", rid, name_off, attrs) + off.to_bytes(3, "big") + b"\0" * 4
+    scattered += names
+    forks = {"empty": empty, "blank": blank, "two_types": two_types, "launcher": launcher,
+             "scattered": scattered}
 
     sidecars = {
         "plain": appledouble([(9, finder_info(b"pref", b"ZQKO", 0)), (2, two_types)]),

@@ -145,6 +145,30 @@ TEST(ResourceForkFormat, OtherResourcesSurviveEditsByteForByte) {
     EXPECT_EQ(fork.mapAttributes(), 0x0080);
 }
 
+TEST(ResourceForkFormat, TypeListedTwiceIsReadAsOne) {
+    BeBytes b;
+    b.u32(256).u32(256 + 15).u32(15).u32(90).padTo(256);
+    b.u32(1).str("a").u32(1).str("b").u32(1).str("c");
+    b.u32(256).u32(256 + 15).u32(15).u32(90).zeros(8).u16(28).u16(90);
+    b.u16(2).str("pref").u16(0).u16(26).str("STR ").u16(0).u16(38).str("pref").u16(0).u16(50);
+    b.u16(1).u16(0xFFFF).u8(0).u24(0).u32(0);
+    b.u16(5).u16(0xFFFF).u8(0).u24(5).u32(0);
+    b.u16(2).u16(0xFFFF).u8(0).u24(10).u32(0);
+    ResourceFork fork;
+    ASSERT_EQ(ResourceFork::Parse(b.v, fork), noErr);
+    EXPECT_EQ(fork.Count("pref"_4cc), 2);
+    EXPECT_EQ(fork.CountTypes(), 2);
+    std::vector<std::pair<ResType, int16_t>> order;
+    for (const auto& r : fork.resources())
+        order.push_back({r.type, r.id});
+    EXPECT_EQ(order, (std::vector<std::pair<ResType, int16_t>>{
+                         {"pref"_4cc, 1}, {"pref"_4cc, 2}, {"STR "_4cc, 5}}));
+    EXPECT_EQ(fork.Get("pref"_4cc, 2)->data, Bytes{'c'});
+    ResourceFork back;
+    ASSERT_EQ(ResourceFork::Parse(fork.Serialize(), back), noErr);
+    EXPECT_EQ(back, fork);
+}
+
 TEST(ResourceForkEdits, RulesForAddUpdateRemove) {
     ResourceFork fork = TwoTypeFork();
     EXPECT_EQ(fork.Add("pref"_4cc, 1, std::nullopt, {9}), addResFailed);
