@@ -46,7 +46,7 @@ using AliasHandle = std::vector<uint8_t>; // the record's bytes
 inline constexpr uint32_t kResolveAliasFileNoUI = 0x00000001;
 inline constexpr uint32_t kResolveAliasTryFileIDFirst = 0x00000002;
 
-inline constexpr int kAliasSearchMaxEntries = 10000;
+inline constexpr int kAliasSearchMaxEntries = 5000;
 inline constexpr int kAliasSearchMaxMillis = 10;
 inline constexpr int kAliasSearchMinEntries = 2048; // examined even when the clock has run out
 inline constexpr int kAliasMaxChain = 32; // symbolic links followed before a chain is a loop
