@@ -3,6 +3,7 @@
 #include "editor/core/item_table.h"
 #include "editor/core/row_images.h"
 #include "editor/core/startup.h"
+#include "toolbox/desktop/localization.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -147,7 +148,7 @@ void PaintMainWindow(bool full) {
 ListArea::ListArea(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("listArea"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("Items"));
+    setAccessibleName(toolbox::CopyLocalizedString("Items"));
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -168,7 +169,7 @@ void ListArea::paintEvent(QPaintEvent*) {
 HeaderBand::HeaderBand(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("headerBand"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("Velquin Editor"));
+    setAccessibleName(toolbox::CopyLocalizedString("Velquin Editor"));
 }
 
 void HeaderBand::paintEvent(QPaintEvent*) {
@@ -234,7 +235,7 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name || !isValid()) return {};
         const ItemRecord& r = gPref[index_];
-        if (r.aliasSize == 0) return QCoreApplication::translate("Velquin", "Separator");
+        if (r.aliasSize == 0) return toolbox::CopyLocalizedString("Separator");
         return r.name;
     }
     void setText(QAccessible::Text, const QString&) override {}

@@ -7,9 +7,19 @@
 
 namespace editor {
 
+bool gQuitting = false;
+
+namespace {
+void EndEventLoop() {
+    gQuitting = true;
+    toolbox::QuitApplicationEventLoop();
+}
+} // namespace
+
 int16_t PerformQuit(int16_t mode) {
+    if (mode == kQuitMode && gQuitting) return 0;
     if (!gNeedUpdate) {
-        if (mode == kQuitMode) toolbox::QuitApplicationEventLoop();
+        if (mode == kQuitMode) EndEventLoop();
         return 0;
     }
     gAskSave = kAskNone;
@@ -25,10 +35,10 @@ int16_t PerformQuit(int16_t mode) {
             ShowAlertWindow("Save Err");
             return -1;
         }
-        if (mode == kQuitMode) toolbox::QuitApplicationEventLoop();
+        if (mode == kQuitMode) EndEventLoop();
         return 0;
     case kAskDontSave:
-        if (mode == kQuitMode) toolbox::QuitApplicationEventLoop();
+        if (mode == kQuitMode) EndEventLoop();
         return 0;
     default:
         // Cancelled, or the prompt closed without an answer: stay where we are.

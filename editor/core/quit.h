@@ -14,4 +14,8 @@ inline constexpr int16_t kModuleSwitchMode = 2; // the check before a module swi
 // Otherwise returns 0, having ended the event loop in quit mode.
 int16_t PerformQuit(int16_t mode);
 
+// Set once the user has chosen to quit: the windows that close as the application ends
+// must not ask again.
+extern bool gQuitting;
+
 } // namespace editor

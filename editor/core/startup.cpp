@@ -6,6 +6,7 @@
 #include "editor/core/main_window_handler.h"
 #include "editor/core/modules.h"
 #include "editor/core/painting.h"
+#include "editor/core/quit.h"
 #include "editor/core/row_images.h"
 #include "editor/settings/about_quit_alert.h"
 #include "editor/settings/sheet_protocol.h"
@@ -126,6 +127,7 @@ void DisposeMainEngine() {
     gNeedUpdate = false;
     gOtherWindowOpen = false;
     gAskSave = kAskNone;
+    gQuitting = false;
     gScrollBarRef = nullptr;
     gTimer = nullptr;
     gMenuBar = nullptr;

@@ -131,5 +131,21 @@
         <source>appl err</source>
         <translation>Keine Programme</translation>
     </message>
+    <message>
+        <source>Save Err</source>
+        <translation>Die Liste konnte nicht gesichert werden. Ihre Änderungen bleiben erhalten; prüfen Sie, ob in den Einstellungsordner geschrieben werden kann, und sichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>Velquin Editor</source>
+        <translation>Velquin Editor</translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation>Trennlinie</translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation>Objekte</translation>
+    </message>
 </context>
 </TS>

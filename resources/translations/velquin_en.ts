@@ -131,5 +131,21 @@
         <source>appl err</source>
         <translation>No Applications</translation>
     </message>
+    <message>
+        <source>Save Err</source>
+        <translation>The list could not be saved. Your changes are kept; check that the Preferences folder can be written, then save again.</translation>
+    </message>
+    <message>
+        <source>Velquin Editor</source>
+        <translation>Velquin Editor</translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation>Separator</translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation>Items</translation>
+    </message>
 </context>
 </TS>

@@ -131,5 +131,21 @@
         <source>appl err</source>
         <translation>Aucune application</translation>
     </message>
+    <message>
+        <source>Save Err</source>
+        <translation>La liste n’a pas pu être enregistrée. Vos modifications sont conservées ; vérifiez que le dossier Préférences est accessible en écriture, puis enregistrez à nouveau.</translation>
+    </message>
+    <message>
+        <source>Velquin Editor</source>
+        <translation>Velquin Editor</translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation>Séparateur</translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation>Éléments</translation>
+    </message>
 </context>
 </TS>

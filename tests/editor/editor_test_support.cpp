@@ -6,7 +6,10 @@
 #include "toolbox/desktop/localization.h"
 #include "toolbox/files/files.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -73,6 +76,31 @@ std::vector<QString> EditorTest::rowNames() const {
     for (int i = 0; i < gTotalItem; ++i)
         names.push_back(gPref[i].name);
     return names;
+}
+
+toolbox::OSStatus Command(std::string_view code) {
+    return toolbox::ProcessHICommand(gMainWindow, toolbox::FourCCFromString(code));
+}
+
+void ClickCommand(QWidget* window, std::string_view code) {
+    const toolbox::MenuCommand command = toolbox::FourCCFromString(code);
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (toolbox::GetControlCommandID(b) == command) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button with command " << code;
+}
+
+std::string ListFileBytes(const velquin::testing::TempHome& home, const std::string& name) {
+    const auto path = home.preferences() / name;
+    if (!std::filesystem::exists(path)) return {};
+    return velquin::testing::readFile(path);
+}
+
+uint32_t Rgb(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFF;
 }
 
 void WhenModalShows(std::function<void(QWidget*)> action) {

@@ -3,15 +3,18 @@
 // starts the real editor (nib, main window, handler) in a temporary home and takes it down.
 
 #include "support/temp_home.h"
+#include "toolbox/desktop/nibs.h"
 
 #include <QString>
 
 #include <functional>
+#include <string_view>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+class QImage;
 class QWidget;
 
 namespace editor::testing {
@@ -33,6 +36,15 @@ protected:
 
     bool started_ = false;
 };
+
+// Sends a command to the main window, as its menu items and buttons do.
+toolbox::OSStatus Command(std::string_view code);
+// Clicks the button of window that carries command.
+void ClickCommand(QWidget* window, std::string_view code);
+// The item list file's bytes in the Preferences folder ("" when missing).
+std::string ListFileBytes(const velquin::testing::TempHome& home, const std::string& name);
+// A pixel of an image as 0xRRGGBB.
+uint32_t Rgb(const QImage& image, int x, int y);
 
 // Arranges for the next modal window (the save prompt, the choose dialog) to be answered by
 // action once it is up.
