@@ -320,3 +320,54 @@ TEST_F(FinderTest, RealLauncherPassesHostileNamesAsSingleArguments) {
         EXPECT_FALSE(fs::exists(folder / "pwned2")) << folder;
     }
 }
+
+namespace {
+
+class RaisingWindowSystem : public WindowSystem {
+public:
+    bool canActivate = true;
+    std::vector<pid_t> activated;
+    std::optional<pid_t> activeWindowProcess() override { return std::nullopt; }
+    bool activateProcess(pid_t pid) override {
+        if (canActivate) activated.push_back(pid);
+        return canActivate;
+    }
+};
+
+} // namespace
+
+TEST_F(FinderTest, OpeningARunningApplicationBringsItForward) {
+    // One running application, gedit (pid 100), in a process table of our own.
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const std::string savedDirs = dirs ? dirs : "";
+    setenv("XDG_DATA_DIRS", (tempHome.root() / "none").c_str(), 1);
+    auto entry = writeFile(tempHome.dataHome() / "applications" / "gedit.desktop",
+                           "[Desktop Entry]\nType=Application\nName=Text Editor\nExec=gedit %U\n");
+    const fs::path proc = tempHome.root() / "proc";
+    std::string stat = "100 (gedit) S 1";
+    for (int i = 0; i < 17; ++i)
+        stat += " 0";
+    writeFile(proc / "100" / "stat", stat + " 1000 0\n");
+    writeFile(proc / "100" / "cmdline", std::string("gedit\0", 6));
+    fs::create_symlink("/usr/bin/gedit", proc / "100" / "exe");
+    SetProcessTableRoot(proc.string());
+    auto windows = std::make_shared<RaisingWindowSystem>();
+    SetWindowSystem(windows);
+
+    EXPECT_EQ(FinderOpen(entry.string()), noErr);
+    EXPECT_TRUE(launcher->calls.empty());
+    EXPECT_EQ(windows->activated, std::vector<pid_t>{100});
+
+    // Where the window system cannot raise it, the entry is launched again, which is how
+    // single-instance applications present their window.
+    windows->canActivate = false;
+    EXPECT_EQ(FinderOpen(entry.string()), noErr);
+    EXPECT_EQ(launcher->calls, (std::vector<Call>{{"launch", {entry.string()}}}));
+
+    SetWindowSystem(nullptr);
+    SetProcessTableRoot("");
+    if (dirs)
+        setenv("XDG_DATA_DIRS", savedDirs.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_DIRS");
+}
