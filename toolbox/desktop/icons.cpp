@@ -56,8 +56,30 @@ void EnsureIconTheme() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Without a desktop's platform theme Qt looks in "hicolor" only, which holds few
-    // standard icons; fall back to the stock theme so MIME and place icons resolve.
+    // Without a desktop's platform theme (e.g. the offscreen platform) Qt searches no XDG
+    // icon folders and names no theme; add the folders and fall back to the stock theme so
+    // MIME and place icons resolve.
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList wanted;
+    QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    wanted << (dataHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share")
+                                  : QString::fromLocal8Bit(dataHome)) +
+                  QStringLiteral("/icons");
+    wanted << QDir::homePath() + QStringLiteral("/.icons");
+    QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+    const QStringList dirs =
+        QString::fromLocal8Bit(dataDirs.isEmpty() ? QByteArray("/usr/local/share:/usr/share")
+                                                  : dataDirs)
+            .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& d : dirs)
+        wanted << d + QStringLiteral("/icons");
+    bool changed = false;
+    for (const QString& w : wanted)
+        if (!paths.contains(w)) {
+            paths << w;
+            changed = true;
+        }
+    if (changed) QIcon::setThemeSearchPaths(paths);
     if (QIcon::fallbackThemeName().isEmpty() ||
         QIcon::fallbackThemeName() == QLatin1String("hicolor"))
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));

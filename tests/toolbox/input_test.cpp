@@ -1,0 +1,104 @@
+// Tick clock, input state and its test double, key and modifier conversion, Gestalt.
+
+#include "toolbox/desktop/gestalt.h"
+#include "toolbox/desktop/input.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace toolbox;
+
+namespace {
+
+TEST(TickCountTest, CountsSixtiethsOfASecondMonotonically) {
+    uint32_t first = TickCount();
+    uint32_t previous = first;
+    for (int i = 0; i < 1000; ++i) {
+        uint32_t now = TickCount();
+        EXPECT_LT(uint32_t(now - previous), 60u) << "went backwards (wrapped difference)";
+        previous = now;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    uint32_t elapsed = TickCount() - first;
+    EXPECT_GE(elapsed, 14u);  // 250 ms = 15 ticks, less one for rounding
+    EXPECT_LT(elapsed, 120u); // generous: a loaded machine may pause us
+}
+
+TEST(InputTest, TheTestDoubleDrivesTheInputStateAndRestoresWhatWasThere) {
+    InputSource* live = CurrentInputSource();
+    {
+        TestInputSource outer;
+        outer.setButton(true);
+        outer.setKeyModifiers(optionKey);
+        outer.setGlobalMouse(QPoint(12, 34));
+        EXPECT_TRUE(Button());
+        EXPECT_EQ(GetCurrentKeyModifiers(), optionKey);
+        EXPECT_EQ(GetGlobalMouse(), QPoint(12, 34));
+        EXPECT_EQ(GetMouse(nullptr), QPoint(12, 34));
+        {
+            TestInputSource inner;
+            inner.setKeyModifiers(cmdKey | shiftKey);
+            EXPECT_FALSE(Button());
+            EXPECT_EQ(GetCurrentKeyModifiers(), cmdKey | shiftKey);
+        }
+        EXPECT_EQ(CurrentInputSource(), &outer);
+        EXPECT_TRUE(Button());
+    }
+    EXPECT_EQ(CurrentInputSource(), live);
+}
+
+TEST(InputTest, QtModifiersMapToThePlatformBits) {
+    struct Case {
+        Qt::KeyboardModifiers qt;
+        uint32_t bits;
+    };
+    const Case cases[] = {
+        {Qt::NoModifier, 0},
+        {Qt::ControlModifier, 0x0100},
+        {Qt::ShiftModifier, 0x0200},
+        {Qt::AltModifier, 0x0800},
+        {Qt::MetaModifier, 0x1000},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, 0x0B00},
+        {Qt::KeypadModifier, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ModifiersFromQt(c.qt), c.bits) << int(c.qt);
+}
+
+TEST(InputTest, KeysMapToThePlatformCharacterCodes) {
+    struct Case {
+        int key;
+        const char* text;
+        uint8_t code;
+    };
+    const Case cases[] = {
+        {Qt::Key_Backspace, "\b", 8}, {Qt::Key_Delete, "\x7f", 8}, {Qt::Key_Up, "", 30},
+        {Qt::Key_Down, "", 31},       {Qt::Key_Left, "", 28},      {Qt::Key_Right, "", 29},
+        {Qt::Key_Return, "\r", 13},   {Qt::Key_Enter, "\r", 3},    {Qt::Key_Escape, "", 27},
+        {Qt::Key_D, "d", 'd'},        {Qt::Key_D, "D", 'D'},       {Qt::Key_F5, "", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CharCodeFromKey(c.key, QString::fromLatin1(c.text)), c.code) << c.key;
+}
+
+TEST(GestaltTest, ReportsTenFourUnlessATestSaysOtherwise) {
+    int32_t version = 0;
+    ASSERT_EQ(Gestalt(gestaltSystemVersion, &version), noErr);
+    EXPECT_EQ(version, 0x1040);
+    EXPECT_GE(version, 0x1030) << "the 10.3-and-later paths are the ones taken";
+
+    SetGestaltValue(gestaltSystemVersion, 0x1020);
+    ASSERT_EQ(Gestalt(gestaltSystemVersion, &version), noErr);
+    EXPECT_EQ(version, 0x1020);
+    ResetGestalt();
+    ASSERT_EQ(Gestalt(gestaltSystemVersion, &version), noErr);
+    EXPECT_EQ(version, 0x1040);
+
+    version = 7;
+    EXPECT_EQ(Gestalt(FourCC("zzzz"), &version), gestaltUndefSelectorErr);
+    EXPECT_EQ(version, 7);
+}
+
+} // namespace
