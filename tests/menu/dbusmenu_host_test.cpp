@@ -1,0 +1,261 @@
+// Velquin Menu in a StatusNotifierItem tray: this test is the tray host. On a private session
+// bus it plays the StatusNotifierWatcher, starts the real velquin-menu (under Xvfb, where Qt
+// uses the D-Bus tray once a watcher with a registered host is on the bus) and drives its menu
+// over DBusMenu as a host does: AboutToShow, GetLayout, Event "clicked". Hosts send no hover
+// events, so every submenu must be filled by AboutToShow alone.
+
+#include "support/temp_home.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QProcess>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kBus[] = "velquin-dbusmenu-host";
+
+class AppEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "menu_dbusmenu_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    }
+};
+[[maybe_unused]] const ::testing::Environment* const gAppEnvironment =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+// The watcher: Qt reads IsStatusNotifierHostRegistered through an introspected interface.
+class Watcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+
+public:
+    QStringList items() const { return items_; }
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QString registeredService;
+
+public slots:
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message) {
+        // A path instead of a name means the item lives at that path on the caller's name.
+        registeredService = service.startsWith(QLatin1Char('/')) ? message.service() : service;
+        items_ << registeredService;
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+private:
+    QStringList items_;
+};
+
+struct Item {
+    int id = 0;
+    QVariantMap props;
+    QList<Item> children;
+    QString label() const { return props.value(QStringLiteral("label")).toString(); }
+};
+
+Item ParseItem(const QDBusArgument& arg) {
+    Item item;
+    arg.beginStructure();
+    arg >> item.id >> item.props;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        QDBusVariant child;
+        arg >> child;
+        item.children << ParseItem(child.variant().value<QDBusArgument>());
+    }
+    arg.endArray();
+    arg.endStructure();
+    return item;
+}
+
+class DBusMenuHostTest : public velquin::testing::HomeTest {
+protected:
+    void SetUp() override {
+        QProcess daemon;
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--fork"),
+                      QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
+        ASSERT_TRUE(daemon.waitForFinished(10000));
+        const QStringList lines =
+            QString::fromUtf8(daemon.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2);
+        address = lines[0].trimmed();
+        daemonPid = lines[1].trimmed().toInt();
+        bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, kBus));
+        ASSERT_TRUE(bus->isConnected());
+        // The watcher is there before the program starts: Qt asks once and keeps the answer.
+        ASSERT_TRUE(bus->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        ASSERT_TRUE(bus->registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
+                                        QDBusConnection::ExportAllSlots |
+                                            QDBusConnection::ExportAllProperties));
+    }
+    void TearDown() override {
+        if (menuPid > 0) ::kill(menuPid, SIGTERM);
+        if (program.state() != QProcess::NotRunning && !program.waitForFinished(5000))
+            program.kill();
+        bus.reset();
+        QDBusConnection::disconnectFromBus(kBus);
+        if (daemonPid > 0) ::kill(daemonPid, SIGTERM);
+    }
+
+    bool waitFor(const std::function<bool()>& done, int ms = 20000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    void startMenu() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral("xvfb-run"),
+                      {QStringLiteral("-a"), QStringLiteral(VELQUIN_MENU_BINARY)});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(waitFor([&] { return !watcher.registeredService.isEmpty(); }))
+            << "no StatusNotifierItem registered";
+        service = watcher.registeredService;
+        menuPid = int(bus->interface()->servicePid(service).value());
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/StatusNotifierItem"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
+        QDBusMessage reply = bus->call(get);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        menuPath = qvariant_cast<QDBusObjectPath>(
+                       reply.arguments().value(0).value<QDBusVariant>().variant())
+                       .path();
+        ASSERT_FALSE(menuPath.isEmpty());
+    }
+
+    QDBusMessage menuCall(const QString& method, const QVariantList& args) {
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            service, menuPath, QStringLiteral("com.canonical.dbusmenu"), method);
+        m.setArguments(args);
+        return bus->call(m, QDBus::Block, 20000);
+    }
+
+    void aboutToShow(int id) {
+        QDBusMessage r = menuCall(QStringLiteral("AboutToShow"), {id});
+        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    }
+
+    // The item and its direct children, as a host fetches a submenu it opens.
+    Item layout(int id) {
+        QDBusMessage r = menuCall(QStringLiteral("GetLayout"), {id, 1, QStringList()});
+        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+        if (r.arguments().size() < 2) return {};
+        return ParseItem(r.arguments()[1].value<QDBusArgument>());
+    }
+
+    static std::optional<Item> child(const Item& parent, const QString& label) {
+        for (const Item& c : parent.children)
+            if (c.props.value(QStringLiteral("visible"), true).toBool() &&
+                shown(c.label()) == label)
+                return c;
+        return std::nullopt;
+    }
+    // The texts a host shows: visible entries, "_" marking a mnemonic, "__" a literal "_".
+    static QString shown(const QString& label) {
+        QString out;
+        for (qsizetype i = 0; i < label.size(); ++i) {
+            if (label[i] == QLatin1Char('_') && i + 1 < label.size()) ++i;
+            out += label[i];
+        }
+        return out;
+    }
+    static QStringList labels(const Item& parent) {
+        QStringList out;
+        for (const Item& c : parent.children)
+            if (c.props.value(QStringLiteral("visible"), true).toBool() &&
+                c.props.value(QStringLiteral("type")).toString() != QLatin1String("separator"))
+                out << shown(c.label());
+        return out;
+    }
+
+    Watcher watcher;
+    std::unique_ptr<QDBusConnection> bus;
+    QString address, service, menuPath;
+    int daemonPid = 0, menuPid = 0;
+    QProcess program;
+};
+
+TEST_F(DBusMenuHostTest, SubmenusFillOnAboutToShowAndClicksOpen) {
+    const fs::path favorites = tempHome.dataHome() / "velquin/Favorites";
+    velquin::testing::writeFile(favorites / "doc.txt", "x");
+    velquin::testing::writeFile(favorites / "Sub/inner.txt", "x");
+    velquin::testing::writeFile(favorites / "Tom & Jerry.txt", "x");
+    startMenu();
+    if (HasFatalFailure()) return;
+
+    aboutToShow(0);
+    Item top = layout(0);
+    QStringList topLabels = labels(top);
+    ASSERT_TRUE(topLabels.contains("Browse Volumes")) << topLabels.join('|').toStdString();
+    ASSERT_TRUE(topLabels.contains("Favorites Items"));
+    // Labels travel without the names' terminating NUL.
+    for (const Item& c : top.children)
+        EXPECT_FALSE(c.label().contains(QChar(0))) << c.id;
+
+    // A submenu is empty until the host's AboutToShow fills it.
+    std::optional<Item> favItems = child(top, "Favorites Items");
+    ASSERT_TRUE(favItems);
+    EXPECT_EQ(favItems->props.value("children-display").toString(), QStringLiteral("submenu"));
+    EXPECT_TRUE(labels(layout(favItems->id)).isEmpty());
+    aboutToShow(favItems->id);
+    Item favList = layout(favItems->id);
+    EXPECT_EQ(labels(favList), (QStringList{"doc.txt", "Sub", "Tom & Jerry.txt"}));
+
+    // One level deeper, again by AboutToShow alone.
+    std::optional<Item> sub = child(favList, "Sub");
+    ASSERT_TRUE(sub);
+    aboutToShow(sub->id);
+    EXPECT_EQ(labels(layout(sub->id)), QStringList{"inner.txt"});
+
+    // Browse Volumes: the special entries come with it.
+    std::optional<Item> browse = child(top, "Browse Volumes");
+    ASSERT_TRUE(browse);
+    aboutToShow(browse->id);
+    QStringList browseLabels = labels(layout(browse->id));
+    EXPECT_TRUE(browseLabels.contains("Home")) << browseLabels.join('|').toStdString();
+    EXPECT_TRUE(browseLabels.contains("Recent Items")) << browseLabels.join('|').toStdString();
+
+    // Clicking a file opens it: the opening is recorded in the recent items.
+    std::optional<Item> doc = child(favList, "doc.txt");
+    ASSERT_TRUE(doc);
+    QDBusMessage r = menuCall(QStringLiteral("Event"), {doc->id, QStringLiteral("clicked"),
+                                                        QVariant::fromValue(QDBusVariant(0)), 0u});
+    EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    const fs::path recent = tempHome.preferences() / "Velquin Recent";
+    EXPECT_TRUE(waitFor([&] { return fs::exists(recent) && fs::file_size(recent) > 4; }));
+}
+
+} // namespace
+
+#include "dbusmenu_host_test.moc"
