@@ -166,6 +166,8 @@ TEST_F(IconsTest, FileIconsFollowTheKindOfObject) {
     EXPECT_EQ(key(IconOf(tool)), key(System(kGenericApplicationIcon)));
     EXPECT_EQ(key(IconOf(tempHome.home().string())), key(System(kToolbarHomeIcon)));
     EXPECT_EQ(key(IconOf("/")), key(System(kGenericHardDiskIcon)));
+    std::filesystem::create_directories(tempHome.home() / "Desktop"); // the default XDG place
+    EXPECT_EQ(key(IconOf(Path("Desktop"))), key(System(kToolbarDesktopFolderIcon)));
     // One lookup per kind: files of a kind share one icon.
     EXPECT_EQ(key(IconOf(a)), key(IconOf(b)));
     EXPECT_NE(key(IconOf(a)), key(IconOf(png)));

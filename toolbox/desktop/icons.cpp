@@ -166,8 +166,17 @@ QIcon TypedFileIcon(const std::string& path) {
     }
 }
 
-QIcon SpecialFolderIcon(const QString& path) {
-    static const std::pair<QStandardPaths::StandardLocation, const char*> kPlaces[] = {
+// The user's special folders and their theme icons, read once per home folder (reading the
+// XDG user-dirs file for every folder of a long listing would be slow).
+const std::vector<std::pair<QString, const char*>>& SpecialFolders() {
+    static QString forHome;
+    static std::vector<std::pair<QString, const char*>> places;
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (home == forHome && !places.empty()) return places;
+    forHome = home;
+    places.clear();
+    places.emplace_back(home, nullptr); // the home folder itself: kToolbarHomeIcon
+    const std::pair<QStandardPaths::StandardLocation, const char*> kPlaces[] = {
         {QStandardPaths::DesktopLocation, "user-desktop"},
         {QStandardPaths::DocumentsLocation, "folder-documents"},
         {QStandardPaths::DownloadLocation, "folder-download"},
@@ -175,17 +184,21 @@ QIcon SpecialFolderIcon(const QString& path) {
         {QStandardPaths::PicturesLocation, "folder-pictures"},
         {QStandardPaths::MoviesLocation, "folder-videos"},
     };
-    QString clean = QDir::cleanPath(path);
-    if (clean == QDir::cleanPath(QDir::homePath())) return SystemIconFor(kToolbarHomeIcon);
     for (const auto& [location, name] : kPlaces) {
-        QString place = QStandardPaths::writableLocation(location);
-        // Unset XDG places resolve to the home folder itself; that one is handled above.
-        if (place.isEmpty() || QDir::cleanPath(place) == QDir::cleanPath(QDir::homePath()))
-            continue;
-        if (QDir::cleanPath(place) == clean) {
-            QIcon icon = ThemeIcon(name);
-            if (!icon.isNull()) return icon;
-        }
+        QString place = QDir::cleanPath(QStandardPaths::writableLocation(location));
+        // Unset XDG places resolve to the home folder itself, which keeps its own icon.
+        if (!place.isEmpty() && place != home) places.emplace_back(place, name);
+    }
+    return places;
+}
+
+QIcon SpecialFolderIcon(const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    for (const auto& [place, name] : SpecialFolders()) {
+        if (place != clean) continue;
+        if (!name) return SystemIconFor(kToolbarHomeIcon);
+        QIcon icon = ThemeIcon(name);
+        if (!icon.isNull()) return icon;
     }
     return {};
 }
