@@ -1,0 +1,247 @@
+// Quitting through the save prompt, the close box, the general preferences written at quit,
+// and the menu states while another window is open.
+
+#include "editor_test_support.h"
+
+#include "common/general_prefs.h"
+#include "editor/core/general_prefs.h"
+#include "editor/core/item_table.h"
+#include "editor/core/main_window_handler.h"
+#include "editor/core/modules.h"
+#include "editor/core/painting.h"
+#include "editor/core/quit.h"
+#include "editor/core/startup.h"
+#include "editor/settings/about_quit_alert.h"
+#include "editor/settings/sheet_protocol.h"
+#include "toolbox/desktop/nibs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace editor;
+using editor::testing::ClickCommand;
+using editor::testing::Command;
+using editor::testing::ListFileBytes;
+using editor::testing::WhenModalShows;
+using namespace toolbox::literals;
+
+namespace {
+
+// Runs the application's event loop, doing action once it runs. Returns true when the loop
+// was ended by the editor, false when the watchdog had to end it.
+bool RunLoop(std::function<void()> action, int watchdogMs = 3000) {
+    bool watchdog = false;
+    QTimer::singleShot(0, action);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&watchdog] {
+        watchdog = true;
+        QCoreApplication::exit(0);
+    });
+    timer.start(watchdogMs);
+    toolbox::RunApplicationEventLoop();
+    return !watchdog;
+}
+
+class Quitting : public editor::testing::EditorTest {
+protected:
+    std::shared_ptr<QString> answer(std::string code) {
+        auto text = std::make_shared<QString>();
+        WhenModalShows([text, code](QWidget* w) {
+            if (auto* label = qobject_cast<QLabel*>(toolbox::GetControlByID(w, {"ZQKO"_4cc, 200})))
+                *text = label->text();
+            ClickCommand(w, code);
+        });
+        return text;
+    }
+};
+
+TEST_F(Quitting, ACleanListQuitsAtOnceAndWritesTheGeneralPreferences) {
+    // The whole program: start-up, the loop, the preferences written after it.
+    DisposeMainEngine();
+    started_ = false;
+    int status = -1;
+    QTimer::singleShot(0, [] { Command("4MOD"); });
+    QTimer::singleShot(10, [] { Command("quit"); });
+    status = RunEditor();
+    started_ = true; // RunEditor leaves the editor built; the fixture takes it down
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(velquin::testing::readFile(tempHome.preferences() / "Velquin Keys"),
+              std::string("\0\6\1\1\1\1\1\0\1\0\0\0", 12));
+}
+
+struct QuitAnswer {
+    const char* command;
+    bool quits;
+    bool written;
+};
+
+class QuitPrompt : public Quitting, public ::testing::WithParamInterface<QuitAnswer> {};
+
+TEST_P(QuitPrompt, TheAnswerDecides) {
+    const QuitAnswer a = GetParam();
+    addFiles(1);
+    auto text = answer(a.command);
+    EXPECT_EQ(RunLoop([] { Command("QUIT"); }, 1500), a.quits);
+    EXPECT_EQ(*text, "Do you want to save the changes to this list before quitting?");
+    EXPECT_EQ(!ListFileBytes(tempHome, "Velquin Setting").empty(), a.written);
+    EXPECT_EQ(gNeedUpdate, !a.written);
+    if (!a.quits) EXPECT_FALSE(gOtherWindowOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuitPrompt,
+                         ::testing::Values(QuitAnswer{"SAVE", true, true},
+                                           QuitAnswer{"DONT", true, false},
+                                           QuitAnswer{"CLOS", false, false}));
+
+TEST_F(Quitting, TheCloseBoxQuitsLikeQuitAndACancelKeepsTheWindow) {
+    addFiles(1);
+    answer("CLOS");
+    EXPECT_FALSE(RunLoop([] { gMainWindow->close(); }, 1000));
+    EXPECT_TRUE(gMainWindow->isVisible());
+    EXPECT_TRUE(gNeedUpdate);
+
+    answer("DONT");
+    EXPECT_TRUE(RunLoop([] { gMainWindow->close(); }));
+    EXPECT_FALSE(gMainWindow->isVisible());
+    EXPECT_TRUE(ListFileBytes(tempHome, "Velquin Setting").empty());
+}
+
+TEST_F(Quitting, AQuitWhoseSaveFailedStaysOnTheList) {
+    addFiles(2);
+    std::filesystem::remove_all(tempHome.preferences());
+    velquin::testing::writeFile(tempHome.preferences(), "not a folder");
+    answer("SAVE");
+    EXPECT_FALSE(RunLoop([] { Command("QUIT"); }, 1000));
+    EXPECT_TRUE(gMainWindow->isVisible());
+    EXPECT_EQ(gTotalItem, 2);
+    EXPECT_TRUE(gNeedUpdate);
+    ASSERT_NE(gAlertWindow, nullptr);
+    EXPECT_TRUE(gAlertWindow->isVisible());
+}
+
+// ---- Menu states -------------------------------------------------------------------------------
+
+class MenuStates : public editor::testing::EditorTest {
+protected:
+    toolbox::MenuRef menuHolding(const char* code) {
+        return toolbox::GetMenuHoldingCommand(gMenuBar, toolbox::FourCCFromString(code));
+    }
+    bool enabled(const char* code, int index) {
+        return toolbox::IsMenuItemEnabled(menuHolding(code), toolbox::MenuItemIndex(index));
+    }
+    std::vector<bool> listItems() {
+        DisableUnusedMenu();
+        return {enabled("ADDI", 4), enabled("ADDI", 7), enabled("ADDI", 9), enabled("ADDI", 10)};
+    }
+};
+
+TEST_F(MenuStates, ListItemsFollowTheSelection) {
+    addFiles(1);
+    Command("ADDS");
+    gCurrentSelection = -1;
+    for (int i = 0; i < gTotalItem; ++i)
+        gPref[i].selected = false;
+    EXPECT_EQ(listItems(), (std::vector<bool>{false, false, false, false}));
+    QTest::keyClick(gListArea, Qt::Key_Down); // the file
+    EXPECT_EQ(listItems(), (std::vector<bool>{true, true, true, true}));
+    QTest::keyClick(gListArea, Qt::Key_Down); // the separator
+    EXPECT_EQ(listItems(), (std::vector<bool>{true, false, true, true}));
+    // The items at those places are the selection's commands.
+    toolbox::MenuCommand c = 0;
+    toolbox::GetMenuItemCommandID(menuHolding("ADDI"), 4, &c);
+    EXPECT_EQ(c, "DELI"_4cc);
+    toolbox::GetMenuItemCommandID(menuHolding("ADDI"), 7, &c);
+    EXPECT_EQ(c, "SHOR"_4cc);
+    toolbox::GetMenuItemCommandID(menuHolding("BUI1"), 3, &c);
+    EXPECT_EQ(c, "BUI2"_4cc);
+}
+
+TEST_F(MenuStates, AnotherWindowDisablesTheMenusUntilItCloses) {
+    const std::string title = toolbox::GetWindowTitle(gMainWindow);
+    Command("ABOT");
+    ASSERT_NE(gAboutWindow, nullptr);
+    EXPECT_TRUE(gOtherWindowOpen);
+    EXPECT_FALSE(enabled("ABOT", 1));
+    for (const char* held : {"ADDI", "cut ", "LMOD", "BUI1"})
+        EXPECT_FALSE(enabled(held, 0)) << held;
+    EXPECT_FALSE(toolbox::IsMenuCommandEnabled(gMenuBar, "pref"_4cc));
+    // The icon, at 128 x 128 in 79, 32, 207, 160.
+    auto* icon = gAboutWindow->findChild<QLabel*>("aboutIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->geometry(), QRect(79, 32, 128, 128));
+    EXPECT_FALSE(icon->pixmap().isNull());
+
+    ClickCommand(gAboutWindow, "cLos");
+    EXPECT_FALSE(gOtherWindowOpen);
+    EXPECT_TRUE(enabled("ABOT", 1));
+    for (const char* held : {"ADDI", "cut ", "LMOD", "BUI1"})
+        EXPECT_TRUE(enabled(held, 0)) << held;
+    EXPECT_TRUE(toolbox::IsMenuCommandEnabled(gMenuBar, "pref"_4cc));
+    EXPECT_FALSE(enabled("BUI1", 3)); // module 1: no export
+    EXPECT_EQ(toolbox::GetWindowTitle(gMainWindow), title);
+
+    Command("BUI1");
+    ChangeMenuState(1);
+    ChangeMenuState(2);
+    EXPECT_TRUE(enabled("BUI1", 3)); // module 7 keeps it
+}
+
+TEST_F(MenuStates, EveryMenuItemAndButtonHasAText) {
+    for (QAction* a : gMenuBar->findChildren<QAction*>()) {
+        if (a->isSeparator()) continue;
+        EXPECT_FALSE(a->text().trimmed().isEmpty()) << a->objectName().toStdString();
+    }
+    Command("ABOT");
+    for (QWidget* window : {static_cast<QWidget*>(gMainWindow), gAboutWindow})
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (!b->objectName().startsWith("qt_")) // Qt's own, hidden menu bar extension
+                EXPECT_FALSE(b->text().trimmed().isEmpty())
+                    << b->objectName().toStdString() << b->metaObject()->className();
+    ClickCommand(gAboutWindow, "cLos");
+}
+
+// ---- The wheel ---------------------------------------------------------------------------------
+
+class Wheel : public editor::testing::EditorTest {
+protected:
+    void turn(int notches) {
+        // Over the list, as the window's content receives it (an event made by a test does
+        // not travel from the list up to its parent the way a real one does).
+        const QPointF at(50, 100);
+        QWheelEvent e(at, gMainContent->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(gMainContent, &e);
+    }
+};
+
+TEST_F(Wheel, ScrollsByOneRowBetweenTheLimits) {
+    addFiles(18);
+    turn(-1);
+    EXPECT_EQ(gScrollValue, 0); // 18 items: nothing to scroll
+    addFiles(2, "g");           // 20 items, maximum 40
+    turn(-1);
+    EXPECT_EQ(gScrollValue, 20);
+    EXPECT_EQ(gScrollBarRef->value(), 20);
+    turn(-3);
+    turn(-1);
+    EXPECT_EQ(gScrollValue, 40);
+    turn(1);
+    EXPECT_EQ(gScrollValue, 20);
+    turn(1);
+    turn(1);
+    EXPECT_EQ(gScrollValue, 0);
+    // The list shows the scrolled rows: row 1 at the top after one step down.
+    turn(-1);
+    EXPECT_EQ(gListArea->buffer().pixel(1, 1), gPref[1].normalPicture.pixel(1, 1));
+}
+
+} // namespace
