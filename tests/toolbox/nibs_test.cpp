@@ -301,6 +301,32 @@ TEST_F(NibTest, SheetsAreWindowModalOverTheirParent) {
     EXPECT_EQ(ShowSheetWindow(nullptr, window), paramErr);
 }
 
+TEST_F(NibTest, DialogFormsCloseOnlyThroughTheProgram) {
+    window->show();
+    WindowRef sheet = CreateWindowFromNib("probe", "ProbeSheet");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(ShowSheetWindow(sheet, window), noErr);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(sheet->isVisible()) << "Escape must not hide a sheet behind the program's back";
+    EXPECT_FALSE(sheet->close());
+    EXPECT_TRUE(sheet->isVisible());
+
+    // Its command still arrives, and a close handler may let a close proceed.
+    std::vector<MenuCommand> seen;
+    InstallWindowEventHandler(
+        sheet,
+        [&](const Event& e) {
+            if (e.eventClass == kEventClassCommand) seen.push_back(e.commandID);
+            return eventNotHandledErr;
+        },
+        {{kEventClassCommand, kEventCommandProcess}, {kEventClassWindow, kEventWindowClose}});
+    QTest::mouseClick(sheet->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+    EXPECT_EQ(seen, std::vector<MenuCommand>{FourCC("clos")});
+    EXPECT_TRUE(sheet->close());
+    EXPECT_FALSE(sheet->isVisible());
+    delete sheet;
+}
+
 class MenuTest : public NibTest {
 protected:
     void SetUp() override {

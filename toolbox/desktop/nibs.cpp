@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -428,6 +429,39 @@ void WireTree(QWidget* root) {
     }
 }
 
+// Dialog forms: Qt hides a dialog on Escape and on the window manager's close button, behind
+// the program's back (a sheet would vanish with the menus still disabled for it). Sheets and
+// dialogs here close only through their commands, or through a close handler that lets the
+// close proceed.
+class DialogGuard : public QObject {
+public:
+    explicit DialogGuard(QDialog* dialog) : QObject(dialog), dialog_(dialog) {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* ev) override {
+        if (watched != dialog_) return false;
+        if (ev->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(ev);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                key->accept();
+                return true;
+            }
+        } else if (ev->type() == QEvent::Close) {
+            WindowEventFilter* filter = FilterOf(dialog_);
+            if (filter && filter->wants(kEventClassWindow, kEventWindowClose))
+                return false; // the handler allowed it
+            ev->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QDialog* dialog_;
+};
+
 // ---- Nib files -------------------------------------------------------------------------------
 
 QString FormPath(const std::string& nib, std::string_view window) {
@@ -614,6 +648,7 @@ OSStatus CreateWindowFromNib(const IBNibRef& nib, std::string_view windowName,
         return kIBCarbonRuntimeObjectNotOfRequestedType;
     }
     widget->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (auto* dialog = qobject_cast<QDialog*>(widget)) new DialogGuard(dialog);
     WireTree(widget);
     outWindow = widget;
     return noErr;

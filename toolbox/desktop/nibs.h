@@ -157,6 +157,8 @@ void DisposeNibReference(IBNibRef& nib);
 
 // Loads the form of windowName (hidden). Its buttons and actions with a command are wired
 // to the command events. kIBCarbonRuntimeCantFindObject when the form is missing or broken.
+// A dialog form (QDialog) does not hide itself on Escape or on the window manager's close
+// button: it closes through its commands, or a close handler returning eventNotHandledErr.
 OSStatus CreateWindowFromNib(const IBNibRef& nib, std::string_view windowName,
                              WindowRef& outWindow);
 // Convenience: nib name and window name in one step; nullptr on failure.
