@@ -8,7 +8,7 @@
 // device and inode of the target and of its parent folder, the names of target, parent and
 // volume, the kind (file, folder, volume root) and the target's birth time where the file
 // system keeps one, so that a reused inode number is not taken for the target. A record is
-// about 100 bytes plus the path and names.
+// 72 bytes plus its path, mount path, volume identity and names (typically under 200 bytes).
 //
 // Resolution never asks the user anything and only reads the file system:
 //  1. The recorded path, when it still names the recorded inode (the common, fast case).
