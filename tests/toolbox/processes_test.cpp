@@ -2,10 +2,17 @@
 
 #include "support/temp_home.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <unistd.h>
 
@@ -310,4 +317,95 @@ TEST(ProcessesOnThisMachine, ThisProgramIsListedAsItself) {
     }
     EXPECT_TRUE(found);
     SetCurrentProcessSignature(kUnknownSignature);
+}
+
+namespace {
+
+// QProcess waits on the event machinery of an application object.
+void ensureApplication() {
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "toolbox_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv); // lives for the rest of the run
+}
+
+// Waits for a process to print a line; returns it without the line end.
+std::string readLineFrom(QProcess& process, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!process.canReadLine() && timer.elapsed() < timeoutMs &&
+           process.state() == QProcess::Running)
+        process.waitForReadyRead(100);
+    return process.readLine().trimmed().toStdString();
+}
+
+void stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+} // namespace
+
+// On a real X server, with a stand-in window manager: the front process is the owner of the
+// active window, and bringing it forward asks the window manager for that window.
+TEST(ProcessesOnX11, FrontProcessAndActivationGoThroughTheWindowManager) {
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    ensureApplication();
+    velquin::testing::TempHome home;
+    // The peer program counts as an application through a desktop entry of its own.
+    writeFile(home.dataHome() / "applications" / "peer.desktop",
+              "[Desktop Entry]\nType=Application\nName=Peer\nExec=velquin_menu_link_peer\n");
+    fs::create_directories(home.root() / "no-system-data");
+
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"),
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("320x240x24")});
+    ASSERT_TRUE(xvfb.waitForStarted(5000));
+    const std::string display = readLineFrom(xvfb);
+    ASSERT_FALSE(display.empty()) << xvfb.readAllStandardError().toStdString();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(":" + display));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"),
+               QString::fromStdString((home.root() / "no-system-data").string()));
+    const std::string out = (home.root() / "x11").string();
+
+    QProcess window;
+    window.setProcessEnvironment(env);
+    window.start(QStringLiteral(VELQUIN_MENU_LINK_PEER),
+                 {QStringLiteral("x11-window"), QString::fromStdString(out)});
+    ASSERT_TRUE(window.waitForStarted(5000));
+    const std::string ready = readLineFrom(window);
+    ASSERT_EQ(ready.rfind("ready ", 0), 0u)
+        << "display " << display << " said [" << ready << "] exit " << window.exitCode() << " "
+        << window.readAllStandardError().toStdString();
+    const std::string windowId = ready.substr(6);
+
+    QProcess check;
+    check.setProcessEnvironment(env);
+    check.start(QStringLiteral(VELQUIN_MENU_LINK_PEER),
+                {QStringLiteral("x11-check"), QString::fromStdString(out),
+                 QString::fromStdString(windowId)});
+    EXPECT_TRUE(check.waitForFinished(20000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+
+    std::vector<std::string> lines;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"front 0 " + std::to_string(window.processId()),
+                                               "activate 0", "message " + windowId + " 2"}));
+    stop(check);
+    stop(window);
+    stop(xvfb);
 }
