@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <filesystem>
 #include <memory>
@@ -214,6 +215,16 @@ TEST_F(NibTest, KeysArriveAsThePlatformCharacterCodes) {
         EXPECT_EQ(events[i].charCode, expected[i]) << i;
     EXPECT_EQ(events[4].modifiers, 0x0100u);
     EXPECT_EQ(events[0].modifiers, 0u);
+
+    // A held key repeats as its own kind, which this handler was not installed for.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, "\b", true);
+    QCoreApplication::sendEvent(window, &repeat);
+    EXPECT_EQ(events.size(), 5u);
+    Record(noErr, {{kEventClassKeyboard, kEventRawKeyRepeat}});
+    QCoreApplication::sendEvent(window, &repeat);
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events.back().kind, kEventRawKeyRepeat);
+    EXPECT_EQ(events.back().charCode, 8);
 }
 
 TEST_F(NibTest, MouseAndContextualEventsUseContentCoordinates) {
@@ -235,6 +246,30 @@ TEST_F(NibTest, MouseAndContextualEventsUseContentCoordinates) {
     QTest::mouseClick(Control<QPushButton>(FourCC("TEST"), 1), Qt::LeftButton);
     EXPECT_TRUE(events.empty());
 
+    // Dragging with the button down, and the wheel in whole notches (up is positive).
+    Record(noErr,
+           {{kEventClassMouse, kEventMouseDragged}, {kEventClassMouse, kEventMouseWheelMoved}});
+    events.clear();
+    QMouseEvent move(QEvent::MouseMove, QPointF(60, 215), content->mapToGlobal(QPointF(60, 215)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(content, &move);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(61, 215), content->mapToGlobal(QPointF(61, 215)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(content, &hover);
+    for (int angle : {120, -240, 30}) {
+        QWheelEvent wheel(QPointF(60, 215), content->mapToGlobal(QPointF(60, 215)), QPoint(),
+                          QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(content, &wheel);
+    }
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, kEventMouseDragged);
+    EXPECT_EQ(events[0].where, QPoint(60, 215));
+    EXPECT_EQ(events[1].wheelDelta, 1);
+    EXPECT_EQ(events[2].wheelDelta, -2);
+    EXPECT_EQ(events[3].wheelDelta, 1);
+
+    Record(noErr, {{kEventClassWindow, kEventWindowContextualMenuSelect}});
+    events.clear();
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(40, 215),
                                 content->mapToGlobal(QPoint(40, 215)));
     QCoreApplication::sendEvent(content, &menuEvent);
