@@ -239,7 +239,7 @@ TEST_F(FinderTest, BadRequestsDoNothing) {
     AECreateAppleEvent(kCoreEventClass, kAEOpenDocuments, AEDescFromSignature(kFinderSignature),
                        kAutoGenerateReturnID, kAnyTransactionID, event);
     EXPECT_EQ(FinderReceiveEvent(event, reply), errAEDescNotFound);
-    // A truncated file specification, an alias record of garbage, a deleted file.
+    // A truncated FSSpec, an alias record of garbage, a deleted file.
     AEDesc truncated;
     AECreateDesc(typeFSS, "\0\0\0", 3, truncated);
     AEPutParamDesc(event, keyDirectObject, truncated);

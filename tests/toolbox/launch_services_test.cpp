@@ -81,7 +81,7 @@ TEST_F(LaunchServicesTest, BasicFlagsByKindOfObject) {
     EXPECT_EQ(info.flags, kLSItemInfoIsContainer | kLSItemInfoIsVolume);
 }
 
-TEST_F(LaunchServicesTest, ByFileSpecificationWithExtension) {
+TEST_F(LaunchServicesTest, ByFSSpecWithExtension) {
     writeFile(dir() / "editor.desktop", "[Desktop Entry]\nType=Application\nName=Ed\n");
     FSSpec spec;
     ASSERT_EQ(FSSpecFromPath((dir() / "editor.desktop").string(), spec), noErr);
@@ -118,7 +118,7 @@ TEST_F(LaunchServicesTest, DisplayNameIsTheLocalisedNameOfADesktopEntry) {
         EXPECT_EQ(name, c.expected);
     }
 
-    // By specification: the display name changes, the specification's own name does not.
+    // By FSSpec: the display name changes, the FSSpec's own name does not.
     QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
     FSSpec spec;
     ASSERT_EQ(FSSpecFromPath((dir() / "org.example.Files.desktop").string(), spec), noErr);

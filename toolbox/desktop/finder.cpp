@@ -178,7 +178,7 @@ private:
 };
 
 // Items of the direct object (one item or a list), as paths. An item that cannot be had as
-// a file specification (an alias that no longer resolves) ends the request.
+// an FSSpec (an alias that no longer resolves) ends the request.
 OSErr pathsOf(const AppleEvent& event, AEKeyword keyword, std::vector<std::string>& paths) {
     paths.clear();
     AEDesc object;
