@@ -174,7 +174,10 @@ OSErr AEDisposeDesc(AppleEvent& event);
 // Sends an event. With kAENoReply or kAEQueueReply the call does not wait for the receiver
 // (reply may be null); with kAEWaitReply the receiver's result comes back in reply's 'errn'
 // parameter when it is not noErr. Returns procNotFound when the target is not running or
-// cannot receive events, errAEUnknownSendMode for a bad reply mode.
+// cannot receive events, errAENoSuchObject when the target is neither a signature nor a
+// process serial number, errAEUnknownSendMode for a bad reply mode. Events the Finder
+// receives are carried out before AESend returns; the send result does not tell whether the
+// Finder managed (only a wait for the reply does).
 OSErr AESend(const AppleEvent& event, AppleEvent* reply, AESendMode sendMode,
              AESendPriority priority, int32_t timeOutInTicks);
 
