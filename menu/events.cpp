@@ -62,7 +62,8 @@ void ChooseFileEntry(const QAction* entry) {
 }
 
 void ChooseProcessEntry(const QAction* entry) {
-    const QByteArray number = entry->property(kPsmuProperty).toByteArray();
+    const MenuEntry* e = EntryOf(entry);
+    const QByteArray number = e ? e->psmu : QByteArray();
     if (number.size() != 8) return;
     ProcessSerialNumber psn;
     for (int i = 0; i < 4; ++i) {

@@ -96,7 +96,7 @@ void AppendRunningApplications(QMenu* menu) {
             number[i] = char(psn.highLongOfPSN >> (24 - 8 * i));
             number[4 + i] = char(psn.lowLongOfPSN >> (24 - 8 * i));
         }
-        entry->setProperty(kPsmuProperty, number);
+        static_cast<MenuEntry*>(entry)->psmu = number;
         if (haveFront && !checked && psn == front) {
             entry->setCheckable(true);
             entry->setChecked(true);
@@ -154,7 +154,10 @@ void SetEntryIcon(QAction* action, const std::string& path, const ListedEntry* l
             return;
         }
     }
-    if (GetIconRefFromPath(path, icon) == noErr) action->setIcon(icon.icon());
+    OSErr err = listed ? GetIconRefForListedEntry(path, listed->isFolder, listed->isSymlink,
+                                                  listed->hasSidecar, icon)
+                       : GetIconRefFromPath(path, icon);
+    if (err == noErr) action->setIcon(icon.icon());
 }
 
 OSErr InsertFileEntry(QMenu* menu, const FSSpec& spec, bool maySubmenu, const ListedEntry* listed) {

@@ -12,9 +12,6 @@ namespace menu {
 
 namespace {
 
-constexpr char kEntrySubmenuProperty[] = "entrySubmenu";
-constexpr char kChoosableProperty[] = "choosableParent";
-
 void OnSubmenuAboutToShow(QMenu* submenu) {
     QAction* entry = submenu->menuAction();
     QMenu* holder = entry ? qobject_cast<QMenu*>(entry->parent()) : nullptr;
@@ -56,9 +53,8 @@ protected:
         } else {
             return false;
         }
-        if (!action || !action->menu() || !action->property(kChoosableProperty).toBool() ||
-            !action->isEnabled())
-            return false;
+        const MenuEntry* entry = EntryOf(action);
+        if (!entry || !action->menu() || !entry->choosable || !action->isEnabled()) return false;
         while (QWidget* popup = QApplication::activePopupWidget()) {
             popup->close();
             if (QApplication::activePopupWidget() == popup) break;
@@ -81,27 +77,32 @@ QString LabelFromText(std::string_view text) {
     return label;
 }
 
+const MenuEntry* EntryOf(const QAction* action) {
+    return dynamic_cast<const MenuEntry*>(action);
+}
+
 QMenu* NewMenu(QObject* parent, int level) {
-    auto* menu = new QMenu(qobject_cast<QWidget*>(parent));
+    auto* menu = new LevelMenu(level, qobject_cast<QWidget*>(parent));
     WireMenu(menu, level);
     return menu;
 }
 
 void WireMenu(QMenu* menu, int level) {
-    menu->setProperty(kLevelProperty, level);
+    if (auto* levelMenu = dynamic_cast<LevelMenu*>(menu)) levelMenu->level = level;
     QObject::connect(menu, &QMenu::triggered, menu,
                      [menu](QAction* action) { OnTriggered(menu, action); });
 }
 
 int MenuLevel(const QMenu* menu) {
-    QVariant v = menu ? menu->property(kLevelProperty) : QVariant();
-    return v.isValid() ? v.toInt() : -1;
+    auto* levelMenu = dynamic_cast<const LevelMenu*>(menu);
+    return levelMenu ? levelMenu->level : -1;
 }
 
 namespace {
 // The status menu keeps its hidden marker as its first action; it is not an item.
 int MarkerOffset(const QList<QAction*>& actions) {
-    return !actions.isEmpty() && actions.first()->property(kMarkerProperty).toBool() ? 1 : 0;
+    const MenuEntry* first = actions.isEmpty() ? nullptr : EntryOf(actions.first());
+    return first && first->marker ? 1 : 0;
 }
 } // namespace
 
@@ -127,30 +128,32 @@ int IndexOf(const QMenu* menu, const QAction* action) {
 void DeleteMenuItems(QMenu* menu) {
     const QList<QAction*> actions = menu->actions();
     const int keep = MarkerOffset(actions);
-    // Removed from the end, so each removal finds its action at once.
-    for (qsizetype i = actions.size() - 1; i >= keep; --i) {
+    // In order: each action is then found at the front of the menu's children.
+    std::vector<QMenu*> submenus;
+    for (qsizetype i = keep; i < actions.size(); ++i) {
         QAction* a = actions[i];
+        auto* sub = dynamic_cast<LevelMenu*>(a->menu());
+        if (sub && sub->entrySubmenu && sub->parent() == menu) submenus.push_back(sub);
         menu->removeAction(a);
         if (a->parent() == menu) delete a;
     }
-    const QList<QMenu*> submenus = menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
     for (QMenu* sub : submenus)
-        if (sub->property(kEntrySubmenuProperty).toBool()) delete sub;
+        delete sub;
 }
 
 void DeleteLastItem(QMenu* menu) {
     const QList<QAction*> actions = menu->actions();
-    if (actions.isEmpty() || actions.last()->property(kMarkerProperty).toBool()) return;
+    if (int(actions.size()) <= MarkerOffset(actions)) return;
     QAction* a = actions.last();
-    QMenu* sub = a->menu();
+    auto* sub = dynamic_cast<LevelMenu*>(a->menu());
     menu->removeAction(a);
     if (a->parent() == menu) delete a;
-    if (sub && sub->parent() == menu && sub->property(kEntrySubmenuProperty).toBool()) delete sub;
+    if (sub && sub->entrySubmenu && sub->parent() == menu) delete sub;
 }
 
 QAction* AppendEntry(QMenu* menu, std::string_view text) {
-    auto* action = new QAction(LabelFromText(text), menu);
-    action->setProperty(kTextProperty, QByteArray(text.data(), qsizetype(text.size())));
+    auto* action = new MenuEntry(LabelFromText(text), menu);
+    action->text = QByteArray(text.data(), qsizetype(text.size()));
     menu->addAction(action);
     return action;
 }
@@ -164,14 +167,16 @@ QAction* AppendSeparator(QMenu* menu) {
 
 QMenu* GiveSubmenu(QMenu* menu, QAction* entry, bool choosable) {
     int level = MenuLevel(menu);
-    QMenu* sub = NewMenu(menu, level < 0 ? -1 : level + 1);
-    sub->setProperty(kEntrySubmenuProperty, true);
+    auto* sub = new LevelMenu(level < 0 ? -1 : level + 1, menu);
+    sub->entrySubmenu = true;
+    WireMenu(sub, sub->level);
     QObject::connect(sub, &QMenu::aboutToShow, sub, [sub]() { OnSubmenuAboutToShow(sub); });
     entry->setMenu(sub);
     if (choosable) {
-        entry->setProperty(kChoosableProperty, true);
-        if (!menu->property("choosableFilter").toBool()) {
-            menu->setProperty("choosableFilter", true);
+        if (auto* e = dynamic_cast<MenuEntry*>(entry)) e->choosable = true;
+        auto* levelMenu = dynamic_cast<LevelMenu*>(menu);
+        if (levelMenu && !levelMenu->hasChoosableFilter) {
+            levelMenu->hasChoosableFilter = true;
             new ChoosableParentFilter(menu);
         }
     }
@@ -179,42 +184,40 @@ QMenu* GiveSubmenu(QMenu* menu, QAction* entry, bool choosable) {
 }
 
 QByteArray ItemText(const QAction* action) {
-    QVariant v = action->property(kTextProperty);
-    if (v.isValid()) return v.toByteArray();
+    if (const MenuEntry* e = EntryOf(action)) return e->text;
     return action->text().toUtf8();
 }
 
 toolbox::MenuCommand ItemCommand(const QAction* action) {
-    QVariant v = action->property(kCommandProperty);
-    return v.isValid() ? toolbox::MenuCommand(v.toUInt()) : 0;
+    const MenuEntry* e = EntryOf(action);
+    return e ? e->command : 0;
 }
 
 void SetItemCommand(QAction* action, toolbox::MenuCommand command) {
-    action->setProperty(kCommandProperty, uint(command));
+    if (auto* e = dynamic_cast<MenuEntry*>(action)) e->command = command;
 }
 
 void SetItemLocation(QAction* action, const FSSpec& spec, bool withName) {
-    action->setProperty(kVRefProperty, int(spec.vRefNum));
-    action->setProperty(kRefConProperty, int(spec.parID));
-    if (withName)
-        action->setProperty(kNameProperty,
-                            QByteArray(spec.name.data(), qsizetype(spec.name.size())));
+    auto* e = dynamic_cast<MenuEntry*>(action);
+    if (!e) return;
+    e->vref = spec.vRefNum;
+    e->refCon = spec.parID;
+    if (withName) e->name = QByteArray(spec.name.data(), qsizetype(spec.name.size()));
 }
 
 std::optional<int16_t> ItemVRef(const QAction* action) {
-    QVariant v = action->property(kVRefProperty);
-    if (!v.isValid()) return std::nullopt;
-    return int16_t(v.toInt());
+    const MenuEntry* e = EntryOf(action);
+    return e ? e->vref : std::nullopt;
 }
 
 int32_t ItemRefCon(const QAction* action) {
-    return int32_t(action->property(kRefConProperty).toInt());
+    const MenuEntry* e = EntryOf(action);
+    return e ? e->refCon : 0;
 }
 
 std::optional<QByteArray> ItemName(const QAction* action) {
-    QVariant v = action->property(kNameProperty);
-    if (!v.isValid()) return std::nullopt;
-    return v.toByteArray();
+    const MenuEntry* e = EntryOf(action);
+    return e ? e->name : std::nullopt;
 }
 
 std::string LocalizedText(std::string_view key) {

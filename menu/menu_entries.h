@@ -2,19 +2,26 @@
 // Menu entries on Qt: the properties each entry carries, the menus' levels and wiring, and
 // the few menu operations the program needs.
 //
-// An entry is a QAction owned by the menu that holds it. Its properties:
-//   "itemText"  the entry's text as bytes; the names of the names table end with their NUL,
-//               which is how special entries are told apart (the label shows the text before
-//               the NUL: D-Bus strings cannot carry one)
-//   "command"   the command ID (MENU, PSMU, or none)
-//   "vref"      the volume reference of the object's specification
-//   "name"      the specification's name (bytes)
-//   "refCon"    the ID of the folder that holds the object
-//   "psmu"      a running application's process serial number (8 bytes, big-endian)
+// An entry is a MenuEntry (a QAction) owned by the menu that holds it. What it stands for:
+//   text      the entry's text as bytes; the names of the names table end with their NUL,
+//             which is how special entries are told apart (the label shows the text before
+//             the NUL: D-Bus strings cannot carry one)
+//   command   the command ID (MENU, PSMU, or none)
+//   vref      the volume reference of the object's specification (when it has a location)
+//   name      the specification's name (bytes; not every entry has one)
+//   refCon    the ID of the folder that holds the object
+//   psmu      a running application's process serial number (8 bytes, big-endian)
+// They are members of the action rather than dynamic properties: a folder of ten thousand
+// entries would otherwise spend much of its time looking property names up.
+//
+// Menus are LevelMenus: the level of the menu (0 = top level and the Velquin module submenu;
+// -1 = a menu whose entries open nothing) and whether it is an entry's own submenu.
 
 #include "menu/velquin.h"
 
+#include <QAction>
 #include <QByteArray>
+#include <QMenu>
 #include <QString>
 
 #include <optional>
@@ -27,14 +34,29 @@ class QObject;
 
 namespace menu {
 
-inline constexpr char kTextProperty[] = "itemText";
-inline constexpr char kCommandProperty[] = "command";
-inline constexpr char kVRefProperty[] = "vref";
-inline constexpr char kNameProperty[] = "name";
-inline constexpr char kRefConProperty[] = "refCon";
-inline constexpr char kPsmuProperty[] = "psmu";
-inline constexpr char kLevelProperty[] = "menuLevel";
-inline constexpr char kMarkerProperty[] = "statusMarker";
+class MenuEntry : public QAction {
+public:
+    using QAction::QAction;
+    QByteArray text;
+    toolbox::MenuCommand command = 0;
+    std::optional<int16_t> vref;
+    int32_t refCon = 0;
+    std::optional<QByteArray> name;
+    QByteArray psmu;
+    bool choosable = false; // choosing the entry itself works besides opening its submenu
+    bool marker = false;    // the status menu's hidden marker item
+};
+
+class LevelMenu : public QMenu {
+public:
+    explicit LevelMenu(int level, QWidget* parent = nullptr) : QMenu(parent), level(level) {}
+    int level;
+    bool entrySubmenu = false;
+    bool hasChoosableFilter = false;
+};
+
+// The entry behind an action (null for separators and actions of others).
+const MenuEntry* EntryOf(const QAction* action);
 
 // The label for an entry's text: the bytes before the first NUL, '&' doubled so that Qt
 // shows it rather than taking it for a mnemonic, tabs as spaces.

@@ -102,14 +102,11 @@ bool awakeFromNib(bool withTray, const QString& busConnection) {
     InitName();
 
     // The status menu holds the hidden marker item, by which the populate event knows it.
-    gStatusMenu = new QMenu();
+    gStatusMenu = new LevelMenu(0);
     WireMenu(gStatusMenu, 0);
-    auto* marker = new QAction(LabelFromText(gName[kMarkerName].view()), gStatusMenu);
-    marker->setProperty(
-        kTextProperty, QByteArray(gName[kMarkerName].data(), qsizetype(gName[kMarkerName].size())));
-    marker->setProperty(kMarkerProperty, true);
+    auto* marker = static_cast<MenuEntry*>(AppendEntry(gStatusMenu, gName[kMarkerName].view()));
+    marker->marker = true;
     marker->setVisible(false);
-    gStatusMenu->addAction(marker);
     QObject::connect(gStatusMenu, &QMenu::aboutToShow, gStatusMenu, []() {
         MainEventHandler({toolbox::kEventClassMenu, kEventMenuPopulate, gStatusMenu, 0, 0});
     });

@@ -102,11 +102,11 @@ TEST_F(BrowsingTest, EntriesCarryTheirLocationAndAFolderOpensItsContents) {
     QMenu* list = point(openStatusMenu(), "menu02");
     QAction* sub = FindEntry(list, "sub");
     ASSERT_TRUE(sub);
-    EXPECT_EQ(sub->property("name").toByteArray(), QByteArray("sub"));
+    EXPECT_EQ(menu::ItemName(sub), QByteArray("sub"));
     EXPECT_EQ(menu::ItemCommand(sub), menu::kMenuCommand);
     std::string parent;
-    toolbox::PathFromDirID(int16_t(sub->property("vref").toInt()), sub->property("refCon").toInt(),
-                           parent);
+    ASSERT_TRUE(menu::ItemVRef(sub));
+    toolbox::PathFromDirID(*menu::ItemVRef(sub), menu::ItemRefCon(sub), parent);
     EXPECT_EQ(parent, favorites().string());
     QMenu* inner = point(list, "sub");
     EXPECT_EQ(Labels(inner), QStringList{"inner.txt"});

@@ -1,6 +1,7 @@
 #include "menu_test_support.h"
 
 #include "common/prefs_files.h"
+#include "menu/menu_entries.h"
 #include "toolbox/desktop/processes.h"
 #include "toolbox/files/aliases.h"
 
@@ -128,7 +129,7 @@ fs::path MenuTest::makeFile(const fs::path& p, const std::string& content) {
 QStringList Labels(const QMenu* menu) {
     QStringList out;
     for (QAction* a : menu->actions()) {
-        if (a->property("statusMarker").toBool()) continue;
+        if (const menu::MenuEntry* e = menu::EntryOf(a); e && e->marker) continue;
         if (a->isSeparator()) {
             out << QStringLiteral("-");
             continue;

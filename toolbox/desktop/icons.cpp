@@ -227,10 +227,13 @@ QIcon DesktopEntryIcon(const std::string& path) {
     return {};
 }
 
-QIcon MimeIcon(const QString& path, bool executable) {
+QMimeType MimeTypeByName(const QString& path) {
     static QMimeDatabase db;
     // By name only: reading the content of every file would make long folder menus slow.
-    QMimeType mime = db.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    return db.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+}
+
+QIcon MimeIcon(const QMimeType& mime, bool executable) {
     if (mime.isDefault() && executable) return SystemIconFor(kGenericApplicationIcon);
     std::string key = mime.name().toStdString();
     if (auto it = gMimeCache.find(key); it != gMimeCache.end()) return it->second;
@@ -303,12 +306,33 @@ OSErr GetIconRefFromPath(const std::string& path, IconRef& outIcon) {
         if (icon.isNull()) icon = TypedFileIcon(path);
         if (icon.isNull()) {
             bool executable = S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
-            icon = MimeIcon(QString::fromStdString(path), executable);
+            icon = MimeIcon(MimeTypeByName(QString::fromStdString(path)), executable);
         }
     }
     if (icon.isNull()) return noSuchIconErr;
     outIcon = IconRef(icon);
     return noErr;
+}
+
+OSErr GetIconRefForListedEntry(const std::string& path, bool isFolder, bool isSymlink,
+                               bool hasSidecar, IconRef& outIcon) {
+    // Links, files with Finder information (custom icons, types) and desktop entries need a
+    // look at the file; so do folders, whose icon may tell a place or a volume.
+    if (isSymlink || hasSidecar || isFolder || HasDesktopSuffix(path))
+        return GetIconRefFromPath(path, outIcon);
+    std::lock_guard lock(gIconMutex);
+    EnsureIconTheme();
+    QMimeType mime = MimeTypeByName(QString::fromStdString(path));
+    bool executable = false;
+    if (mime.isDefault()) {
+        // A name that tells nothing: a program is known by its execute bits.
+        struct stat st {};
+        executable = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                     (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
+    }
+    QIcon icon = MimeIcon(mime, executable);
+    outIcon = IconRef(icon);
+    return icon.isNull() ? noSuchIconErr : noErr;
 }
 
 OSErr RegisterIconRefFromIconFamily(OSType creator, OSType iconType,

@@ -69,6 +69,11 @@ OSErr GetIconRef(OSType creator, OSType iconType, IconRef& outIcon);
 // The icon the file manager shows for a file, folder or volume. fnfErr when it is missing.
 OSErr GetIconRefFromFile(const FSSpec& file, IconRef& outIcon);
 OSErr GetIconRefFromPath(const std::string& path, IconRef& outIcon);
+// The icon of an entry of a folder listing (ListFolder), looking at the file only where the
+// listing cannot tell: a plain file without a sidecar gets its kind's icon by its name alone
+// (and by its execute bits when the name tells nothing); anything else is GetIconRefFromPath.
+OSErr GetIconRefForListedEntry(const std::string& path, bool isFolder, bool isSymlink,
+                               bool hasSidecar, IconRef& outIcon);
 
 // The registry: an icon made from an icon family (bytes of an .icns file or 'icns'
 // resource) or an .icns file, kept under creator/type until unregistered. Registering again

@@ -1,0 +1,281 @@
+// Velquin Menu's two costly moments, each beside a bare Qt program doing the least the same
+// work needs, in one run:
+//
+//   Folder10k      a folder of 10,000 entries (3,000 of them folders) shown as a submenu:
+//                  the menu's own path (pointing at the folder's entry fills its submenu).
+//   BareFolder10k  the same folder by hand: one readdir (type from the directory entry),
+//                  names sorted as file managers sort them, one QAction per entry with its
+//                  path, icons cached per MIME type, an empty QMenu for every folder.
+//   QtMenuOnly10k  what the Qt menu itself costs: 10,000 actions and 3,000 submenus.
+//   TopLevel       the top level rebuilt with five modules of 91 items each (running
+//                  applications off; TopLevelWithProcesses has them on, from /proc).
+//   BareTopLevel   five lists of 91 paths read, each path looked at with lstat, one entry
+//                  with an icon per item, an empty QMenu for each folder.
+//
+// Goal: Folder10k within 1.5x of BareFolder10k, TopLevel within 1.5x of BareTopLevel.
+
+#include "common/prefs_files.h"
+#include "menu/menu_entries.h"
+#include "menu/velquin.h"
+#include "toolbox/desktop/processes.h"
+#include "toolbox/files/aliases.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCollator>
+#include <QFile>
+#include <QHash>
+#include <QIcon>
+#include <QMenu>
+#include <QMimeDatabase>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path gRoot;
+fs::path gBig;                      // the 10,000-entry folder
+std::vector<fs::path> gModuleLists; // plain path lists for the bare top level
+
+const char* const kExtensions[] = {".txt", ".png", ".pdf", ".c", ".md", ".jpg", ".html", ""};
+
+void MakeFixture() {
+    std::string tmpl = (fs::temp_directory_path() / "velquin-menu-bench-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    gRoot = fs::canonical(tmpl);
+    fs::path home = gRoot / "home";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    fs::path favorites = home / ".local/share/velquin/Favorites";
+    gBig = favorites / "big";
+    fs::create_directories(gBig);
+    for (int i = 0; i < 10000; ++i) {
+        std::string name = "entry " + std::to_string(i);
+        if (i % 10 < 3) {
+            fs::create_directory(gBig / name);
+        } else {
+            std::ofstream(gBig / (name + kExtensions[i % 8]));
+        }
+    }
+    // Five modules of 91 items: applications, folders and documents.
+    fs::path items = home / "items";
+    const char* modules[] = {"Velquin Setting", "Open Document Setting", "Open Folder Setting",
+                             "Open Web Setting", "Velquin Menu Setting"};
+    for (int m = 0; m < 5; ++m) {
+        std::vector<common::ItemData> list;
+        fs::path plain = gRoot / ("list" + std::to_string(m));
+        std::ofstream paths(plain);
+        for (int i = 0; i < 91; ++i) {
+            fs::path p = items / std::to_string(m) /
+                         (i % 3 == 0   ? "Tool " + std::to_string(i) + ".app"
+                          : i % 3 == 1 ? "Folder " + std::to_string(i)
+                                       : "doc " + std::to_string(i) + kExtensions[i % 8]);
+            if (i % 3 == 2) {
+                fs::create_directories(p.parent_path());
+                std::ofstream(p.string());
+            } else {
+                fs::create_directories(p);
+            }
+            common::ItemData item;
+            toolbox::NewAliasFromPath(p.string(), item.alias);
+            list.push_back(std::move(item));
+            paths << p.string() << '\n';
+        }
+        common::WriteItemList(modules[m], list);
+        gModuleLists.push_back(plain);
+    }
+}
+
+void WriteKeys(bool runningApps) {
+    common::KeyRecord key;
+    key.showRunningApps = runningApps ? 1 : 0;
+    common::WriteGeneralPreference(key);
+}
+
+// ---- The menu's path --------------------------------------------------------------------------
+
+void Folder10k(benchmark::State& state) {
+    WriteKeys(false);
+    menu::MainEventHandler(
+        {toolbox::kEventClassMenu, menu::kEventMenuPopulate, menu::gStatusMenu, 0, 0});
+    QAction* favorites = nullptr;
+    for (QAction* a : menu::gStatusMenu->actions())
+        if (a->text() == QLatin1String("menu02")) favorites = a;
+    if (!favorites) {
+        state.SkipWithError("no Favorites Items entry");
+        return;
+    }
+    emit favorites->menu()->aboutToShow();
+    QMenu* level1 = favorites->menu();
+    QAction* big = level1->actions().value(0);
+    for (auto _ : state) {
+        emit big->menu()->aboutToShow();
+        benchmark::DoNotOptimize(big->menu()->actions().size());
+        QCoreApplication::processEvents(); // as the event loop does between two openings
+    }
+    state.counters["entries"] = double(big->menu()->actions().size());
+}
+
+void TopLevel(benchmark::State& state) {
+    WriteKeys(state.range(0) != 0);
+    for (auto _ : state) {
+        menu::MainEventHandler(
+            {toolbox::kEventClassMenu, menu::kEventMenuPopulate, menu::gStatusMenu, 0, 0});
+        QCoreApplication::processEvents();
+    }
+    int total = menu::CountItems(menu::gStatusMenu);
+    for (QMenu* m : menu::gNewMenu)
+        total += m ? menu::CountItems(m) : 0;
+    state.counters["entries"] = double(total);
+}
+
+// ---- The bare programs ------------------------------------------------------------------------
+
+QIcon IconForName(const QString& name, bool folder) {
+    static QMimeDatabase db;
+    static QHash<QString, QIcon> cache;
+    static QIcon folderIcon = QIcon::fromTheme(QStringLiteral("folder"));
+    if (folder) return folderIcon;
+    QMimeType mime = db.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    auto it = cache.find(mime.name());
+    if (it != cache.end()) return *it;
+    QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
+    cache.insert(mime.name(), icon);
+    return icon;
+}
+
+void ClearMenu(QMenu* menu) {
+    menu->clear();
+    for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        delete sub;
+}
+
+void BareFolder10k(benchmark::State& state) {
+    QMenu menu;
+    const QString folder = QString::fromStdString(gBig.string());
+    for (auto _ : state) {
+        ClearMenu(&menu);
+        struct Entry {
+            QString name;
+            bool folder;
+        };
+        std::vector<Entry> entries;
+        DIR* dir = ::opendir(gBig.c_str());
+        while (dirent* e = ::readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
+            entries.push_back({QString::fromUtf8(e->d_name), e->d_type == DT_DIR});
+        }
+        ::closedir(dir);
+        QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(entries.size());
+        for (const Entry& e : entries)
+            keys.push_back(collator.sortKey(e.name));
+        std::vector<size_t> order(entries.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+        for (size_t i : order) {
+            const Entry& e = entries[i];
+            QString label = e.name;
+            label.replace(QLatin1Char('&'), QLatin1String("&&"));
+            auto* action = new QAction(IconForName(e.name, e.folder), label, &menu);
+            action->setData(folder + QLatin1Char('/') + e.name);
+            if (e.folder) action->setMenu(new QMenu(&menu));
+            menu.addAction(action);
+        }
+        benchmark::DoNotOptimize(menu.actions().size());
+        QCoreApplication::processEvents();
+    }
+    state.counters["entries"] = double(menu.actions().size());
+}
+
+void QtMenuOnly10k(benchmark::State& state) {
+    QMenu menu;
+    std::vector<QString> names;
+    for (int i = 0; i < 10000; ++i)
+        names.push_back(QStringLiteral("entry %1").arg(i));
+    for (auto _ : state) {
+        ClearMenu(&menu);
+        for (int i = 0; i < 10000; ++i) {
+            auto* action = new QAction(names[size_t(i)], &menu);
+            if (i % 10 < 3) action->setMenu(new QMenu(&menu));
+            menu.addAction(action);
+        }
+        benchmark::DoNotOptimize(menu.actions().size());
+        QCoreApplication::processEvents();
+    }
+    state.counters["entries"] = double(menu.actions().size());
+}
+
+void BareTopLevel(benchmark::State& state) {
+    QMenu top;
+    std::vector<std::unique_ptr<QMenu>> modules;
+    for (int i = 0; i < 4; ++i)
+        modules.push_back(std::make_unique<QMenu>());
+    for (auto _ : state) {
+        ClearMenu(&top);
+        for (size_t m = 0; m < gModuleLists.size(); ++m) {
+            QMenu* target = m < 4 ? modules[m].get() : &top;
+            ClearMenu(target);
+            QFile file(QString::fromStdString(gModuleLists[m].string()));
+            file.open(QIODevice::ReadOnly);
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            for (const QByteArray& line : lines) {
+                if (line.isEmpty()) continue;
+                struct stat st {};
+                if (::lstat(line.constData(), &st) != 0) continue;
+                QString path = QString::fromUtf8(line);
+                QString name = path.section(QLatin1Char('/'), -1);
+                bool folder = S_ISDIR(st.st_mode);
+                bool app = name.endsWith(QLatin1String(".app"));
+                if (app) name.chop(4);
+                auto* action = new QAction(IconForName(name, folder), name, target);
+                action->setData(path);
+                if (folder && !app && m == 0) action->setMenu(new QMenu(target));
+                target->addAction(action);
+            }
+            if (m < 4) top.addAction(QStringLiteral("module"))->setMenu(target);
+        }
+        benchmark::DoNotOptimize(top.actions().size());
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+BENCHMARK(Folder10k)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BareFolder10k)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(QtMenuOnly10k)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(TopLevel)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TopLevel)
+    ->Arg(1)
+    ->Name("TopLevelWithProcesses")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BareTopLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    MakeFixture();
+    QApplication app(argc, argv);
+    menu::awakeFromNib(false, QStringLiteral("none"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    menu::ShutDownMenu();
+    std::error_code ec;
+    fs::remove_all(gRoot, ec);
+    return 0;
+}
