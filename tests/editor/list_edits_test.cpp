@@ -20,9 +20,9 @@ class ListEdits : public editor::testing::EditorTest {
 protected:
     void key(Qt::Key k) { QTest::keyClick(gListArea, k); }
     void select(int row) {
-        while (gCurrentSelection < row)
+        for (int n = 0; n < 200 && gCurrentSelection < row; ++n)
             key(Qt::Key_Down);
-        while (gCurrentSelection > row)
+        for (int n = 0; n < 200 && gCurrentSelection > row; ++n)
             key(Qt::Key_Up);
         ASSERT_EQ(gCurrentSelection, row);
     }
