@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace editor;
 using editor::testing::Command;
 
@@ -177,6 +179,10 @@ struct ScrollCase {
     bool highest;
     bool lowest;
 };
+
+std::ostream& operator<<(std::ostream& os, const ScrollCase& c) {
+    return os << "value " << c.value << " slot " << c.slot << " mode " << c.mode;
+}
 
 class KeepingASlotInView : public ListEdits, public ::testing::WithParamInterface<ScrollCase> {};
 

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 
 using namespace editor;
@@ -77,6 +79,10 @@ struct StoredModule {
     int16_t opened;
     const char* title;
 };
+
+std::ostream& operator<<(std::ostream& os, const StoredModule& c) {
+    return os << "stored " << c.stored;
+}
 
 class StartModule : public Modules, public ::testing::WithParamInterface<StoredModule> {};
 
@@ -197,6 +203,10 @@ struct Answer {
     bool written;
 };
 
+std::ostream& operator<<(std::ostream& os, const Answer& a) {
+    return os << a.command;
+}
+
 class SwitchPrompt : public Modules, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(SwitchPrompt, TheAnswerDecides) {
@@ -253,6 +263,10 @@ struct KeyAnswer {
     Qt::KeyboardModifiers modifiers;
     bool dontSave;
 };
+
+std::ostream& operator<<(std::ostream& os, const KeyAnswer& k) {
+    return os << "modifiers " << k.modifiers.toInt();
+}
 
 class PromptKeys : public Modules, public ::testing::WithParamInterface<KeyAnswer> {};
 

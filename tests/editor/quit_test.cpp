@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace editor;
 using editor::testing::ClickCommand;
 using editor::testing::Command;
@@ -84,6 +86,10 @@ struct QuitAnswer {
     bool written;
 };
 
+std::ostream& operator<<(std::ostream& os, const QuitAnswer& a) {
+    return os << a.command;
+}
+
 class QuitPrompt : public Quitting, public ::testing::WithParamInterface<QuitAnswer> {};
 
 TEST_P(QuitPrompt, TheAnswerDecides) {
@@ -94,7 +100,9 @@ TEST_P(QuitPrompt, TheAnswerDecides) {
     EXPECT_EQ(*text, "Do you want to save the changes to this list before quitting?");
     EXPECT_EQ(!ListFileBytes(tempHome, "Velquin Setting").empty(), a.written);
     EXPECT_EQ(gNeedUpdate, !a.written);
-    if (!a.quits) EXPECT_FALSE(gOtherWindowOpen);
+    if (!a.quits) {
+        EXPECT_FALSE(gOtherWindowOpen);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QuitPrompt,
@@ -203,9 +211,9 @@ TEST_F(MenuStates, EveryMenuItemAndButtonHasAText) {
     Command("ABOT");
     for (QWidget* window : {static_cast<QWidget*>(gMainWindow), gAboutWindow})
         for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-            if (!b->objectName().startsWith("qt_")) // Qt's own, hidden menu bar extension
-                EXPECT_FALSE(b->text().trimmed().isEmpty())
-                    << b->objectName().toStdString() << b->metaObject()->className();
+            if (!b->objectName().startsWith("qt_")) { // Qt's own, hidden menu bar extension
+                EXPECT_FALSE(b->text().trimmed().isEmpty()) << b->objectName().toStdString();
+            }
     ClickCommand(gAboutWindow, "cLos");
 }
 
