@@ -8,6 +8,7 @@
 #include "toolbox/desktop/launch_services.h"
 #include "toolbox/desktop/processes.h"
 #include "toolbox/files/aliases.h"
+#include "toolbox/files/appledouble.h"
 
 #include <QAction>
 #include <QMenu>
@@ -144,6 +145,19 @@ std::string LongName(const FSSpec& spec, const std::string& path, bool isRegular
 
 void SetEntryIcon(QAction* action, const std::string& path, const ListedEntry* listed) {
     IconRef icon;
+    ListedEntry described;
+    if (!listed) {
+        // Told apart as a listing would: the object's kind and whether it has a sidecar.
+        struct stat st {
+        }, sidecar{};
+        if (::lstat(path.c_str(), &st) == 0) {
+            described.path = path;
+            described.isFolder = S_ISDIR(st.st_mode);
+            described.isSymlink = S_ISLNK(st.st_mode);
+            described.hasSidecar = ::lstat(SidecarPath(path).c_str(), &sidecar) == 0;
+            listed = &described;
+        }
+    }
     // A plain folder found in a listing (no Finder information, no link) needs no look at
     // the disk, except in the home folder, whose standard folders have icons of their own.
     if (listed && listed->isFolder && !listed->isSymlink && !listed->hasSidecar) {

@@ -21,6 +21,7 @@ struct Volume {
     int16_t vRefNum = 0;
     std::string name;
     std::string mountPath;
+    bool readOnly = false; // as of the snapshot
 };
 
 struct VolumeTable {
@@ -129,6 +130,11 @@ void Reload(VolumeTable& t) {
         g_list_free_full(mounts, g_object_unref);
         g_object_unref(monitor);
     }
+    // Read once per snapshot: paths are turned into volumes far more often than mounts change.
+    for (Volume& v : volumes) {
+        struct statvfs sv {};
+        v.readOnly = statvfs(v.mountPath.c_str(), &sv) == 0 && (sv.f_flag & ST_RDONLY);
+    }
     t.current = std::move(volumes);
     t.loaded = true;
     t.loadedAt = std::chrono::steady_clock::now();
@@ -144,8 +150,7 @@ void Fill(const Volume& v, VolumeInfo& info) {
     info.vRefNum = v.vRefNum;
     info.name.assign(v.name);
     info.mountPath = v.mountPath;
-    struct statvfs sv {};
-    info.readOnly = statvfs(v.mountPath.c_str(), &sv) == 0 && (sv.f_flag & ST_RDONLY);
+    info.readOnly = v.readOnly;
 }
 
 bool UnderMount(const std::string& path, const std::string& mountPath) {
