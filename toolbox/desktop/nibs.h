@@ -24,6 +24,8 @@
 //
 // Menus are addressed the platform's way: items by 1-based position in their menu, every
 // action counting (separators and submenu entries included); index 0 is the whole menu.
+// A menu disabled as a whole sends no command from any of its items, keyboard shortcuts
+// included, whatever the items' own state.
 //
 // Choosable submenu parents: Qt opens a submenu when its entry is clicked and never triggers
 // the entry itself. A menu marked choosable (SetMenuItemSubmenuParentChoosable or the
