@@ -188,6 +188,7 @@ void CreateMainWindowAreas(QWidget* content) {
     gListArea->setGeometry(gListRect);
     gListArea->show();
     gHeaderBand->show();
+    gListArea->setFocus(); // the arrow and Delete keys act on the list from the start
 }
 
 void ForgetRowAccessibles();
