@@ -7,6 +7,9 @@
 #include "editor/core/painting.h"
 #include "editor/core/quit.h"
 #include "editor/core/startup.h"
+#include "editor/interaction/contextual_menu.h"
+#include "editor/interaction/finder_actions.h"
+#include "editor/interaction/mouse.h"
 #include "editor/settings/about_quit_alert.h"
 #include "editor/settings/sheet_protocol.h"
 #include "toolbox/desktop/input.h"
@@ -94,11 +97,15 @@ bool DoMainWindowCommand(toolbox::MenuCommand command) {
     case "quit"_4cc:
         PerformQuit(kQuitMode);
         return true;
-    // Locations, Finder actions, the launcher export and the settings windows: their menu
-    // items are in place and are taken here, so they do not fall through to other handlers.
-    case "NEWW"_4cc:
+    // Locations, the launcher export and the settings windows: their menu items are in
+    // place and are taken here, so they do not fall through to other handlers.
     case "SHOR"_4cc:
+        SendAppleEvent(toolbox::kAEMakeObjectsVisible);
+        return true;
     case "OPFF"_4cc:
+        OpenFavoritesFolder();
+        return true;
+    case "NEWW"_4cc:
     case "BUI2"_4cc:
     case "7MoD"_4cc:
     case "pref"_4cc:
@@ -165,8 +172,25 @@ toolbox::OSStatus MainWindowEventHandler(const Event& event) {
         if (event.kind == kEventMenuOpening) DisableUnusedMenu();
         return eventNotHandledErr;
     case kEventClassMouse:
-        if (event.kind == kEventMouseWheelMoved) ScrollByWheel(event.wheelDelta);
-        // Clicks and drags in the list are handled by the list's mouse code.
+        switch (event.kind) {
+        case kEventMouseWheelMoved:
+            ScrollByWheel(event.wheelDelta);
+            break;
+        case kEventMouseDown:
+            // Qt follows the second press of a double-click with a double-click event of its
+            // own; the press has been handled already, and the clicks are counted by time.
+            if (event.clickCount < 2) HandleMouseDown();
+            break;
+        case kEventMouseDragged:
+            // The click that activates the window never starts a drag-reorder.
+            if (uint32_t(TickCount() - gActivate) > 25) HandleMouseDrag();
+            break;
+        case kEventMouseUp:
+            if (gDrag) HandleMouseUp();
+            break;
+        default:
+            break;
+        }
         return eventNotHandledErr;
     case kEventClassWindow:
         switch (event.kind) {
@@ -175,6 +199,9 @@ toolbox::OSStatus MainWindowEventHandler(const Event& event) {
             break;
         case kEventWindowClose:
             if (PerformQuit(kQuitMode) == -1) return eventInternalErr;
+            break;
+        case kEventWindowContextualMenuSelect:
+            if (gCurrentSelection >= 0 && gListRect.contains(event.where)) HandleContextualMenu();
             break;
         case kEventWindowDrawContent:
             // The header band and the list area draw themselves from their own buffers.
@@ -189,8 +216,13 @@ toolbox::OSStatus MainWindowEventHandler(const Event& event) {
 }
 
 void TimerProc() {
-    // Only a drag-reorder in progress has anything to do on the timer.
+    // Only a drag-reorder in progress has anything to do on the timer: it goes on while the
+    // button is held, even with the mouse still, and ends when a lost mouse-up left it going.
     if (!gDrag) return;
+    if (toolbox::Button())
+        HandleMouseDrag();
+    else
+        HandleMouseUp();
 }
 
 } // namespace editor

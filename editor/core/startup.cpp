@@ -8,6 +8,8 @@
 #include "editor/core/painting.h"
 #include "editor/core/quit.h"
 #include "editor/core/row_images.h"
+#include "editor/interaction/drops.h"
+#include "editor/interaction/mouse.h"
 #include "editor/settings/about_quit_alert.h"
 #include "editor/settings/sheet_protocol.h"
 #include "toolbox/desktop/gestalt.h"
@@ -72,6 +74,9 @@ bool InitMainEngine() {
     QObject::connect(gTimer, &QTimer::timeout, [] { TimerProc(); });
     gTimer->start();
 
+    // 8. Drops from other applications.
+    InstallDragHandlers(gMainWindow);
+
     // 10. The highlight colour, before any row is rendered.
     GetHighLightColor();
 
@@ -92,6 +97,7 @@ bool InitMainEngine() {
         gScrollBarRef->setMinimum(0);
         gScrollBarRef->setSingleStep(kRowHeight);
         gScrollBarRef->setPageStep(kListHeight);
+        SetScrollBarAction(gScrollBarRef);
     }
 
     // 15-16. The general preferences, then the stored module (a stored value outside 1-9
@@ -124,6 +130,8 @@ void DisposeMainEngine() {
     gHighest = gLowest = false;
     gDrag = false;
     gDragValue = 0;
+    gDragIn = false;
+    gTick = 0;
     gNeedUpdate = false;
     gOtherWindowOpen = false;
     gAskSave = kAskNone;
