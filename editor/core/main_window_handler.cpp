@@ -177,9 +177,9 @@ toolbox::OSStatus MainWindowEventHandler(const Event& event) {
             ScrollByWheel(event.wheelDelta);
             break;
         case kEventMouseDown:
-            // Qt follows the second press of a double-click with a double-click event of its
-            // own; the press has been handled already, and the clicks are counted by time.
-            if (event.clickCount < 2) HandleMouseDown();
+            // Qt delivers the second press of a double-click as a double-click event: it is
+            // a mouse-down like any other, and the list counts the clicks by time itself.
+            HandleMouseDown();
             break;
         case kEventMouseDragged:
             // The click that activates the window never starts a drag-reorder.

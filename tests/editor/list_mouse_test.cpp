@@ -148,12 +148,12 @@ TEST_F(ListMouse, TwoQuickClicksOnOneRowOpenTheReplaceDialogOnce) {
     EXPECT_EQ(gCurrentSelection, 1);
 }
 
-TEST_F(ListMouse, QtsOwnDoubleClickEventIsNotAThirdClick) {
+TEST_F(ListMouse, QtsDoubleClickEventIsTheSecondClick) {
     addFiles(3);
     ModalWatcher modals;
-    // Qt delivers press, release, press, double-click, release.
+    // Qt delivers press, release, double-click, release.
     click(row(1));
-    press(row(1));
+    pointAt(row(1));
     QTest::mouseDClick(target_, Qt::LeftButton, {}, target_->mapFrom(gMainContent, row(1)));
     release(row(1));
     EXPECT_EQ(modals.shown(), 1);
