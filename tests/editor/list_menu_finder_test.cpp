@@ -7,6 +7,7 @@
 #include "editor/core/startup.h"
 #include "editor/interaction/contextual_menu.h"
 #include "editor/interaction/mouse.h"
+#include "editor/settings/about_quit_alert.h"
 #include "toolbox/desktop/apple_events.h"
 #include "toolbox/desktop/input.h"
 #include "toolbox/desktop/localization.h"
@@ -51,10 +52,10 @@ protected:
         if (!target) target = gMainContent;
         const QPoint at = target->mapFrom(gMainContent, local);
         QTest::mousePress(target, Qt::RightButton, {}, at);
-        bool shown = false;
-        QTimer::singleShot(20, [&] {
+        auto shown = std::make_shared<bool>(false);
+        QTimer::singleShot(20, [shown, popup] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                shown = true;
+                *shown = true;
                 popup(menu);
             }
         });
@@ -62,7 +63,7 @@ protected:
         QApplication::sendEvent(target, &event);
         QTest::mouseRelease(target, Qt::RightButton, {}, at);
         QTest::qWait(40);
-        return shown;
+        return *shown;
     }
     static QPoint row(int i) { return QPoint(100, kListTop + kRowHeight * i + 10); }
     static QAction* actionNamed(QMenu* menu, const char* key) {
@@ -105,6 +106,20 @@ TEST_F(ListMenu, ARightClickOnARowSelectsItAndItsCommandActsOnIt) {
     EXPECT_EQ(rowNames(), (std::vector<QString>{QStringLiteral("f1"), QStringLiteral("f0"),
                                                 QStringLiteral("f3")}));
     EXPECT_EQ(gCurrentSelection, 0);
+}
+
+TEST_F(ListMenu, TheAboutItemOpensTheAboutWindow) {
+    addFiles(1);
+    ASSERT_TRUE(rightClick(row(0), [](QMenu* menu) {
+        QAction* about = actionNamed(menu, "About Text");
+        ASSERT_NE(about, nullptr);
+        menu->setActiveAction(about);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }));
+    ASSERT_NE(gAboutWindow, nullptr);
+    EXPECT_TRUE(gAboutWindow->isVisible());
+    EXPECT_EQ(gTotalItem, 1);
+    editor::testing::ClickCommand(gAboutWindow, "cLos");
 }
 
 TEST_F(ListMenu, NoMenuBelowTheLastRowOrOffTheList) {
