@@ -13,6 +13,10 @@ int main(int argc, char* argv[]) {
     // The menu lives in the tray: closing a window (the options window) does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     toolbox::InstallLocalization();
-    menu::awakeFromNib();
+    // One Velquin Menu per session: a second one leaves quietly, before showing anything.
+    if (!menu::awakeFromNib() && menu::AnotherMenuRunning()) {
+        menu::ShutDownMenu();
+        return 0;
+    }
     return app.exec();
 }

@@ -69,11 +69,36 @@ private:
 
 } // namespace
 
+namespace {
+LabelStyle gLabelStyle = LabelStyle::QtMenu;
+} // namespace
+
+void SetLabelStyle(LabelStyle style) {
+    gLabelStyle = style;
+}
+
+LabelStyle CurrentLabelStyle() {
+    return gLabelStyle;
+}
+
 QString LabelFromText(std::string_view text) {
+    return LabelFromText(text, gLabelStyle);
+}
+
+QString LabelFromText(std::string_view text, LabelStyle style) {
     if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
     QString label = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    label.replace(QLatin1Char('&'), QLatin1String("&&"));
     label.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    if (style == LabelStyle::QtMenu) {
+        label.replace(QLatin1Char('&'), QLatin1String("&&"));
+        return label;
+    }
+    // Every '_' doubled for the host. Qt turns only the first '&' into '_', so that one is
+    // doubled: "&&" arrives as "_&", a mnemonic marker on a literal '&', which shows as '&';
+    // the later ones arrive untouched.
+    label.replace(QLatin1Char('_'), QLatin1String("__"));
+    if (qsizetype amp = label.indexOf(QLatin1Char('&')); amp >= 0)
+        label.insert(amp, QLatin1Char('&'));
     return label;
 }
 

@@ -58,9 +58,18 @@ public:
 // The entry behind an action (null for separators and actions of others).
 const MenuEntry* EntryOf(const QAction* action);
 
-// The label for an entry's text: the bytes before the first NUL, '&' doubled so that Qt
-// shows it rather than taking it for a mnemonic, tabs as spaces.
+// Who draws the labels. Qt's own popup menus (an XEmbed tray, and no tray at all) take '&'
+// for a mnemonic marker and "&&" for a literal '&'. A DBusMenu host gets the label after Qt
+// has turned the first '&' that is not the last character into '_' (and nothing else), and
+// reads '_' as a mnemonic marker and "__" as a literal '_'.
+enum class LabelStyle { QtMenu, DBusMenu };
+void SetLabelStyle(LabelStyle style);
+LabelStyle CurrentLabelStyle();
+
+// The QAction text for an entry's text, so that the label shows the name exactly: the bytes
+// before the first NUL, tabs as spaces, escaped for the given (else the current) style.
 QString LabelFromText(std::string_view text);
+QString LabelFromText(std::string_view text, LabelStyle style);
 
 // A menu at a level (0 = top level; -1 = a menu whose entries open nothing), wired to the
 // event handler: its aboutToShow is the pointing at its entry, its triggered the choosing.

@@ -11,6 +11,9 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QFile>
 #include <QMenu>
 #include <QPixmap>
@@ -67,7 +70,30 @@ QImage ImageFromIconFile(const QString& path) {
         .convertToFormat(QImage::Format_ARGB32);
 }
 
+// Whether Qt puts the tray item on D-Bus (StatusNotifierItem with a DBusMenu), asked the way
+// Qt asks, once when it makes the first tray item: through an introspected interface of the
+// watcher, whether a host is registered.
+bool StatusNotifierHostRegistered() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                           QStringLiteral("/StatusNotifierWatcher"),
+                           QStringLiteral("org.kde.StatusNotifierWatcher"), bus);
+    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+QDBusConnection LinkConnection(const QString& busConnection) {
+    return busConnection.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(busConnection);
+}
+
 } // namespace
+
+bool AnotherMenuRunning(const QString& busConnection) {
+    QDBusConnection bus = LinkConnection(busConnection);
+    if (!bus.isConnected() || !bus.interface()) return false;
+    QDBusReply<QString> owner = bus.interface()->serviceOwner(QLatin1String(toolbox::kMenuBusName));
+    return owner.isValid() && !owner.value().isEmpty() && owner.value() != bus.baseService();
+}
 
 void InitNameEngine(std::string_view key, MenuName& entry, std::string_view builtInDefault) {
     toolbox::Str255 text;
@@ -100,6 +126,9 @@ bool awakeFromNib(bool withTray, const QString& busConnection) {
                  version >= 0x1030;
     toolbox::SetCurrentProcessSignature(kMenuSignature);
     InitName();
+    // Labels are escaped for whoever draws them: decided before the first entry is made.
+    SetLabelStyle(withTray && StatusNotifierHostRegistered() ? LabelStyle::DBusMenu
+                                                             : LabelStyle::QtMenu);
 
     // The status menu holds the hidden marker item, by which the populate event knows it.
     gStatusMenu = new LevelMenu(0);
@@ -119,6 +148,15 @@ bool awakeFromNib(bool withTray, const QString& busConnection) {
     for (auto& level : gMenuRef)
         level = nullptr;
 
+    gLinkServer = std::make_unique<toolbox::MenuLinkServer>([](const toolbox::AppleEvent& e) {
+        if (e.eventClass == toolbox::kVelquinMenuEventClass &&
+            e.eventID == toolbox::kChangeIconEventID)
+            DoChangeIcon(e);
+    });
+    const bool served = gLinkServer->start(busConnection);
+    // Another Velquin Menu has the name: this one shows no tray item of its own.
+    if (!served && AnotherMenuRunning(busConnection)) return false;
+
     gStatusImage = LoadStatusImage();
     if (withTray) {
         theItem = new QSystemTrayIcon();
@@ -133,13 +171,7 @@ bool awakeFromNib(bool withTray, const QString& busConnection) {
                          });
         theItem->show();
     }
-
-    gLinkServer = std::make_unique<toolbox::MenuLinkServer>([](const toolbox::AppleEvent& e) {
-        if (e.eventClass == toolbox::kVelquinMenuEventClass &&
-            e.eventID == toolbox::kChangeIconEventID)
-            DoChangeIcon(e);
-    });
-    return gLinkServer->start(busConnection);
+    return served;
 }
 
 void ShutDownMenu() {

@@ -82,8 +82,12 @@ void InitNameEngine(std::string_view key, MenuName& entry, std::string_view buil
 // Start-up: the names table, the menu pool, the status menu with its marker, the tray item
 // with its image (withTray false leaves the tray item out, for tests), the handlers, this
 // program's signature, and the change-icon receiver on the session bus (or the named
-// connection). Returns whether the receiver could take its bus name.
+// connection). Returns whether the receiver could take its bus name; when another Velquin
+// Menu holds it, no tray item is made.
 bool awakeFromNib(bool withTray = true, const QString& busConnection = QString());
+// Whether another process owns Velquin Menu's bus name on the session bus (or the named
+// connection); awakeFromNib then returns false without making a tray item.
+bool AnotherMenuRunning(const QString& busConnection = QString());
 // Undoes awakeFromNib (tests): the tray item, the menus and the receiver go away.
 void ShutDownMenu();
 

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -127,16 +128,22 @@ protected:
         return false;
     }
 
-    void startMenu() {
+    void startProgram(QProcess& process) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
         env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QStringLiteral("xvfb-run"),
+        // Its own process group, so that xvfb-run, Xvfb and the menu can be ended together.
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral("xvfb-run"),
                       {QStringLiteral("-a"), QStringLiteral(VELQUIN_MENU_BINARY)});
+    }
+
+    void startMenu() {
+        startProgram(program);
         ASSERT_TRUE(program.waitForStarted(10000));
         ASSERT_TRUE(waitFor([&] { return !watcher.registeredService.isEmpty(); }))
             << "no StatusNotifierItem registered";
@@ -211,6 +218,8 @@ TEST_F(DBusMenuHostTest, SubmenusFillOnAboutToShowAndClicksOpen) {
     velquin::testing::writeFile(favorites / "doc.txt", "x");
     velquin::testing::writeFile(favorites / "Sub/inner.txt", "x");
     velquin::testing::writeFile(favorites / "Tom & Jerry.txt", "x");
+    velquin::testing::writeFile(favorites / "my_file.txt", "x");
+    velquin::testing::writeFile(favorites / "a_b & c && d", "x");
     startMenu();
     if (HasFatalFailure()) return;
 
@@ -230,7 +239,12 @@ TEST_F(DBusMenuHostTest, SubmenusFillOnAboutToShowAndClicksOpen) {
     EXPECT_TRUE(labels(layout(favItems->id)).isEmpty());
     aboutToShow(favItems->id);
     Item favList = layout(favItems->id);
-    EXPECT_EQ(labels(favList), (QStringList{"doc.txt", "Sub", "Tom & Jerry.txt"}));
+    // Names from the disk show exactly: no '_' taken for a mnemonic marker, no '&' lost.
+    QStringList favLabels = labels(favList);
+    favLabels.sort();
+    EXPECT_EQ(favLabels,
+              (QStringList{"Sub", "Tom & Jerry.txt", "a_b & c && d", "doc.txt", "my_file.txt"}))
+        << favLabels.join('|').toStdString();
 
     // One level deeper, again by AboutToShow alone.
     std::optional<Item> sub = child(favList, "Sub");
@@ -254,6 +268,30 @@ TEST_F(DBusMenuHostTest, SubmenusFillOnAboutToShowAndClicksOpen) {
     EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
     const fs::path recent = tempHome.preferences() / "Velquin Recent";
     EXPECT_TRUE(waitFor([&] { return fs::exists(recent) && fs::file_size(recent) > 4; }));
+}
+
+TEST_F(DBusMenuHostTest, ASecondMenuLeavesQuietlyWithoutATrayItem) {
+    startMenu();
+    if (HasFatalFailure()) return;
+    const QString firstOwner =
+        bus->interface()->serviceOwner(QStringLiteral("org.velquin.Menu")).value();
+    ASSERT_FALSE(firstOwner.isEmpty());
+
+    QProcess second;
+    startProgram(second);
+    ASSERT_TRUE(second.waitForStarted(10000));
+    const bool ended = waitFor([&] { return second.state() == QProcess::NotRunning; }, 30000);
+    if (!ended) {
+        ::kill(-pid_t(second.processId()), SIGKILL);
+        second.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << "the second menu kept running";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    // Only the first one ever registered a tray item, and it keeps its name.
+    EXPECT_EQ(watcher.items(), QStringList{service});
+    EXPECT_EQ(bus->interface()->serviceOwner(QStringLiteral("org.velquin.Menu")).value(),
+              firstOwner);
 }
 
 } // namespace
