@@ -54,18 +54,50 @@ OSErr ObjectKind(const FSSpec& spec, std::string& path, bool& isFolder, bool& is
 
 namespace {
 
+// The object a specification names, looked at once: what a listing would know of it (the
+// sidecar only when icons are shown, the one thing that needs it) and whether it is a
+// regular file.
+OSErr DescribeObject(const FSSpec& spec, ListedEntry& described, bool& isRegular) {
+    if (OSErr err = PathFromFSSpec(spec, described.path); err != noErr) return err;
+    struct stat st {};
+    if (::lstat(described.path.c_str(), &st) != 0) return fnfErr;
+    described.isFolder = S_ISDIR(st.st_mode);
+    described.isSymlink = S_ISLNK(st.st_mode);
+    isRegular = S_ISREG(st.st_mode);
+    if (gKeyRec[0]) {
+        struct stat sidecar {};
+        described.hasSidecar = ::lstat(SidecarPath(described.path).c_str(), &sidecar) == 0;
+    }
+    return noErr;
+}
+
 // A module item that opens nothing: its long name without ".app", the given command.
-OSErr InsertPlainEntry(QMenu* menu, const FSSpec& spec, MenuCommand command) {
-    std::string path;
-    bool isFolder = false, isRegular = false;
-    if (OSErr err = ObjectKind(spec, path, isFolder, isRegular); err != noErr) return err;
+OSErr InsertPlainEntry(QMenu* menu, const FSSpec& spec, MenuCommand command,
+                       const ListedEntry& described, bool isRegular) {
+    const std::string& path = described.path;
     std::string text = LongName(spec, path, isRegular);
     if (EndsWithApp(spec.name.view())) text = WithoutLastFourUnits(text);
     QAction* entry = AppendEntry(menu, text);
     SetItemCommand(entry, command);
-    if (gKeyRec[0]) SetEntryIcon(entry, path, nullptr);
+    if (gKeyRec[0]) SetEntryIcon(entry, path, &described);
     SetItemLocation(entry, spec, true);
     return noErr;
+}
+
+OSErr InsertPlainEntry(QMenu* menu, const FSSpec& spec, MenuCommand command) {
+    ListedEntry described;
+    bool isRegular = false;
+    if (OSErr err = DescribeObject(spec, described, isRegular); err != noErr) return err;
+    return InsertPlainEntry(menu, spec, command, described, isRegular);
+}
+
+// A folder that is no application bundle (its name does not end with ".app"): what Launch
+// Services calls a container that is not an application.
+bool IsPlainContainer(const ListedEntry& described) {
+    if (!described.isFolder) return false;
+    const std::string_view path = described.path;
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    return !(name.size() > 4 && name.substr(name.size() - 4) == ".app");
 }
 
 void AppendRunningApplications(QMenu* menu) {
@@ -239,12 +271,15 @@ bool OpenModule(std::string_view fileName, QMenu* menu, bool replace, OSType com
         if (common::ResolveItem(item, target, wasChanged) != noErr) continue;
         found = true;
         if (command == kMultiCommand) {
-            LSItemInfoRecord info;
-            if (LSCopyItemInfoForRef(target, kLSRequestBasicFlagsOnly, info) != noErr) continue;
-            if (!(info.flags & kLSItemInfoIsApplication) && (info.flags & kLSItemInfoIsContainer))
-                InsertFileEntry(menu, target, true, nullptr);
+            // Folders (not application bundles) open as submenus, everything else is plain;
+            // the object is looked at once for both the decision and the entry.
+            ListedEntry described;
+            bool isRegular = false;
+            if (DescribeObject(target, described, isRegular) != noErr) continue;
+            if (IsPlainContainer(described))
+                InsertFileEntry(menu, target, true, &described);
             else
-                InsertPlainEntry(menu, target, kMenuCommand);
+                InsertPlainEntry(menu, target, kMenuCommand, described, isRegular);
         } else {
             InsertPlainEntry(menu, target, command);
         }
