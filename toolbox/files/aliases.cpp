@@ -619,12 +619,41 @@ OSErr NewAlias(const FSSpec* fromFile, const FSSpec& target, AliasHandle& alias)
     return MakeAlias(path, &volumeName, alias);
 }
 
+namespace {
+
+// The specification of an object the resolver has just found there: as FSSpecFromPath, but
+// without looking at the object again (only its folder is looked at, for the folder's ID).
+OSErr SpecOfFoundObject(const std::string& rawPath, FSSpec& spec) {
+    const std::string path = NormalizePath(rawPath);
+    if (path.empty()) return paramErr;
+    VolumeInfo vol;
+    if (OSErr err = VolumeForPath(path, vol); err != noErr) return err;
+    if (vol.mountPath == path) {
+        spec.vRefNum = vol.vRefNum;
+        spec.parID = fsRtParID;
+        spec.name = vol.name;
+        return noErr;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string leaf = path.substr(slash + 1);
+    if (leaf.size() > 255) return bdNamErr;
+    int16_t v = 0;
+    int32_t dirID = 0;
+    if (OSErr err = DirIDFromPath(slash == 0 ? "/" : path.substr(0, slash), v, dirID)) return err;
+    spec.vRefNum = v;
+    spec.parID = dirID;
+    spec.name.assign(leaf);
+    return noErr;
+}
+
+} // namespace
+
 OSErr ResolveAliasWithMountFlags(const FSSpec* /*fromFile*/, AliasHandle& alias, FSSpec& target,
                                  bool& wasChanged, uint32_t mountFlags) {
     std::string path;
     if (OSErr err = ResolveAliasToPath(alias, path, wasChanged, mountFlags)) return err;
     FSSpec spec;
-    if (OSErr err = FSSpecFromPath(path, spec)) return err;
+    if (OSErr err = SpecOfFoundObject(path, spec)) return err;
     target = spec;
     return noErr;
 }
