@@ -1,4 +1,5 @@
 #include "toolbox/files/appledouble.h"
+#include "toolbox/files/files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -80,28 +81,6 @@ void RebaseAttributeArea(std::vector<uint8_t>& extra, uint64_t from, uint64_t to
     }
 }
 
-OSErr ErrFromErrno(int e) {
-    switch (e) {
-    case ENOENT:
-        return fnfErr;
-    case ENOTDIR:
-        return dirNFErr;
-    case EACCES:
-    case EPERM:
-        return permErr;
-    case EROFS:
-        return wPrErr;
-    case ENOSPC:
-    case EDQUOT:
-        return dskFulErr;
-    case ENAMETOOLONG:
-        return bdNamErr;
-    case ENOMEM:
-        return memFullErr;
-    default:
-        return ioErr;
-    }
-}
 
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
     while (n > 0) {
@@ -243,7 +222,7 @@ std::optional<AppleDouble> ReadSidecar(const std::string& path, OSErr* err) {
     const std::string sidecar = SidecarPath(path);
     if (sidecar.empty()) return fail(bdNamErr);
     const int fd = ::open(sidecar.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(errno == ENOENT ? noErr : ErrFromErrno(errno));
+    if (fd < 0) return fail(errno == ENOENT ? noErr : OSErrFromErrno(errno));
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -262,7 +241,7 @@ std::optional<AppleDouble> ReadSidecar(const std::string& path, OSErr* err) {
         if (r < 0) {
             const int e = errno;
             ::close(fd);
-            return fail(ErrFromErrno(e));
+            return fail(OSErrFromErrno(e));
         }
         if (r == 0) break;
         got += size_t(r);
@@ -285,7 +264,7 @@ OSErr WriteSidecar(const std::string& path, const AppleDouble& ad) {
     const std::string sidecar = SidecarPath(path);
     if (sidecar.empty()) return bdNamErr;
     struct stat fileStat;
-    if (::lstat(path.c_str(), &fileStat) != 0) return ErrFromErrno(errno);
+    if (::lstat(path.c_str(), &fileStat) != 0) return OSErrFromErrno(errno);
 
     mode_t mode = fileStat.st_mode & 0666;
     struct stat oldStat;
@@ -296,15 +275,15 @@ OSErr WriteSidecar(const std::string& path, const AppleDouble& ad) {
     // The temporary name is itself a sidecar name, so folder listings never show it.
     std::string temp = folder + "._vqtmp.XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return ErrFromErrno(errno);
+    if (fd < 0) return OSErrFromErrno(errno);
 
     const std::vector<uint8_t> bytes = ad.Serialize();
     OSErr result = noErr;
     if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-        result = ErrFromErrno(errno);
-    if (::close(fd) != 0 && result == noErr) result = ErrFromErrno(errno);
+        result = OSErrFromErrno(errno);
+    if (::close(fd) != 0 && result == noErr) result = OSErrFromErrno(errno);
     if (result == noErr && ::rename(temp.c_str(), sidecar.c_str()) != 0)
-        result = ErrFromErrno(errno);
+        result = OSErrFromErrno(errno);
     if (result != noErr) {
         ::unlink(temp.c_str());
         return result;

@@ -162,7 +162,7 @@ OSErr InfoForEntry(const std::string& folder, const std::string& name, int16_t v
                    bool mayHaveSidecar, CatalogInfo& info) {
     std::string path = Join(folder, name);
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOTDIR ? dirNFErr : OSErrFromErrno(errno);
+    if (::lstat(path.c_str(), &st) != 0) return OSErrFromErrno(errno);
     CatalogInfo out;
     out.name.assign(name);
     out.vRefNum = vRefNum;

@@ -23,6 +23,8 @@ OSErr OSErrFromErrno(int err) {
         return noErr;
     case ENOENT:
         return fnfErr;
+    case ENOTDIR:
+        return dirNFErr;
     case EEXIST:
         return dupFNErr;
     case EACCES:
@@ -38,6 +40,8 @@ OSErr OSErrFromErrno(int err) {
         return fBsyErr;
     case ENAMETOOLONG:
         return bdNamErr;
+    case ENOMEM:
+        return memFullErr;
     default:
         return ioErr;
     }
@@ -131,8 +135,6 @@ OSErr SpecInFolder(const std::string& path, FSSpec& spec) {
     spec.name.assign(leaf);
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0) return noErr;
-    if (errno == ENOENT) return fnfErr;
-    if (errno == ENOTDIR) return dirNFErr;
     return OSErrFromErrno(errno);
 }
 
@@ -270,8 +272,6 @@ OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, std::string_view name, FSSpec
     spec.name = name;
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0) return noErr;
-    if (errno == ENOENT) return fnfErr;
-    if (errno == ENOTDIR) return dirNFErr;
     return OSErrFromErrno(errno);
 }
 

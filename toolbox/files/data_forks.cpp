@@ -168,7 +168,7 @@ OSErr FSpOpenDF(const FSSpec& spec, int8_t permission, int16_t& refNum) {
     std::string path;
     if (OSErr err = FilePath(spec, path); err != noErr) return err;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return errno == ENOTDIR ? dirNFErr : OSErrFromErrno(errno);
+    if (::stat(path.c_str(), &st) != 0) return OSErrFromErrno(errno);
     if (S_ISDIR(st.st_mode)) return fnfErr; // a folder has no data fork
     bool locked = IsLockedMode(st.st_mode);
     int flags = O_CLOEXEC;
@@ -329,7 +329,7 @@ OSErr ReadDataFork(const FSSpec& spec, std::vector<uint8_t>& bytes) {
     std::string path;
     if (OSErr err = FilePath(spec, path); err != noErr) return err;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOTDIR ? dirNFErr : OSErrFromErrno(errno);
+    if (fd < 0) return OSErrFromErrno(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         bool folder = S_ISDIR(st.st_mode);
@@ -361,7 +361,7 @@ OSErr ReplaceDataForkAtomically(const FSSpec& spec, std::span<const uint8_t> byt
     // A link (an alias file) is kept: the file it points at is the one replaced.
     struct stat st {};
     bool exists = ::lstat(path.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return errno == ENOTDIR ? dirNFErr : OSErrFromErrno(errno);
+    if (!exists && errno != ENOENT) return OSErrFromErrno(errno);
     if (exists && S_ISLNK(st.st_mode)) {
         char* real = ::realpath(path.c_str(), nullptr);
         if (real) {

@@ -189,9 +189,9 @@ OSErr FSpRstFLock(const FSSpec& spec);
 
 // ---- Shared helpers ---------------------------------------------------------------------------
 
-// The result code for an errno value: ENOENT fnfErr, EEXIST dupFNErr, EACCES/EPERM permErr,
-// EROFS wPrErr, ENOSPC/EDQUOT/EFBIG dskFulErr, ENOTEMPTY fBsyErr, ENAMETOOLONG bdNamErr, else
-// ioErr.
+// The result code for an errno value, for every File Manager unit: ENOENT fnfErr, ENOTDIR
+// dirNFErr, EEXIST dupFNErr, EACCES/EPERM permErr, EROFS wPrErr, ENOSPC/EDQUOT/EFBIG dskFulErr,
+// ENOTEMPTY fBsyErr, ENAMETOOLONG bdNamErr, ENOMEM memFullErr, else ioErr.
 OSErr OSErrFromErrno(int err);
 
 // An absolute path with "//", "." and ".." resolved lexically and no trailing slash ("/" for

@@ -404,38 +404,16 @@ OSErr WriteResFile(OpenResFile& f) {
     return err;
 }
 
-OSErr ErrFromErrno(int e) {
-    switch (e) {
-    case ENOENT:
-        return fnfErr;
-    case ENOTDIR:
-        return dirNFErr;
-    case EEXIST:
-        return dupFNErr;
-    case EACCES:
-    case EPERM:
-        return permErr;
-    case EROFS:
-        return wPrErr;
-    case ENOSPC:
-    case EDQUOT:
-        return dskFulErr;
-    case ENAMETOOLONG:
-        return bdNamErr;
-    default:
-        return ioErr;
-    }
-}
 
 // A link (an alias file) stands for the file it points at, as it does for the data fork, so
 // that both forks of a linked file stay together. A dangling link gives fnfErr.
 OSErr FollowLink(std::string& path, struct stat& st) {
     if (!S_ISLNK(st.st_mode)) return noErr;
     char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return ErrFromErrno(errno);
+    if (!real) return OSErrFromErrno(errno);
     path = real;
     ::free(real);
-    return ::lstat(path.c_str(), &st) == 0 ? noErr : ErrFromErrno(errno);
+    return ::lstat(path.c_str(), &st) == 0 ? noErr : OSErrFromErrno(errno);
 }
 
 } // namespace
@@ -449,9 +427,9 @@ OSErr CreateResFileAtPath(const std::string& linkPath, OSType creator, OSType fi
     std::string path = linkPath;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT) return done(ErrFromErrno(errno));
+        if (errno != ENOENT) return done(OSErrFromErrno(errno));
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) return done(errno == ENOENT ? dirNFErr : ErrFromErrno(errno));
+        if (fd < 0) return done(errno == ENOENT ? dirNFErr : OSErrFromErrno(errno));
         ::close(fd);
         AppleDouble ad;
         ad.setFileType(fileType);
@@ -480,7 +458,7 @@ int16_t OpenResFileAtPath(const std::string& linkPath, int8_t permission) {
     };
     std::string path = linkPath;
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return fail(ErrFromErrno(errno));
+    if (::lstat(path.c_str(), &st) != 0) return fail(OSErrFromErrno(errno));
     if (OSErr err = FollowLink(path, st); err != noErr) return fail(err);
     if (S_ISDIR(st.st_mode)) return fail(fnfErr);
     const bool locked = IsLocked(st);
