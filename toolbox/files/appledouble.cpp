@@ -81,7 +81,6 @@ void RebaseAttributeArea(std::vector<uint8_t>& extra, uint64_t from, uint64_t to
     }
 }
 
-
 bool WriteAll(int fd, const uint8_t* p, size_t n) {
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);

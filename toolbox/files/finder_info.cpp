@@ -26,7 +26,7 @@ void Put16(std::array<uint8_t, 32>& b, size_t at, int16_t v) {
 OSErr ExistingPath(const FSSpec& spec, std::string& path, struct stat& st, bool follow) {
     if (OSErr err = PathFromFSSpec(spec, path); err != noErr) return err;
     int rc = follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
-    if (rc != 0) return errno == ENOTDIR ? dirNFErr : OSErrFromErrno(errno);
+    if (rc != 0) return OSErrFromErrno(errno);
     return noErr;
 }
 
