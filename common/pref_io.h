@@ -14,7 +14,7 @@ namespace common::detail {
 // huge file cannot exhaust memory.
 inline constexpr std::size_t kMaxPrefFileBytes = 64u << 20;
 
-// The specification of a file in the Preferences folder. With create, a missing Preferences
+// The FSSpec of a file in the Preferences folder. With create, a missing Preferences
 // folder is created. Returns noErr when the file exists, fnfErr (with spec filled in) when
 // only the folder does, or the Folder Manager's error.
 toolbox::OSErr PrefSpec(std::string_view fileName, bool create, toolbox::FSSpec& spec);

@@ -19,7 +19,7 @@ namespace {
 
 OptionWindowOpener gOptionWindowOpener;
 
-// The specification a MENU entry stands for.
+// The FSSpec a MENU entry stands for.
 bool EntrySpec(const QAction* entry, FSSpec& spec) {
     const QByteArray text = ItemText(entry);
     std::optional<SpecialFolder> special = SpecialFolderForText(text);

@@ -8,7 +8,7 @@
 //             the NUL: D-Bus strings cannot carry one)
 //   command   the command ID (MENU, PSMU, or none)
 //   vref      the volume reference of the object's specification (when it has a location)
-//   name      the specification's name (bytes; not every entry has one)
+//   name      the FSSpec's name (bytes; not every entry has one)
 //   refCon    the ID of the folder that holds the object
 //   psmu      a running application's process serial number (8 bytes, big-endian)
 // They are members of the action rather than dynamic properties: a folder of ten thousand

@@ -61,7 +61,7 @@ std::string DisplayNameNoApp(std::string_view name);
 
 // Draws the object's display name into box on one line, left-aligned, cut at the painter's
 // clip rather than wrapped or elided. Existing objects show their name from the catalogue,
-// others the name in the specification. Returns the text drawn.
+// others the name in the FSSpec. Returns the text drawn.
 QString DrawStringNoApp(QPainter& painter, const toolbox::FSSpec& spec, const QRect& box);
 
 // Renders a record's two row images in a style. icon is used by the resolved and unresolved

@@ -111,7 +111,7 @@ TEST_F(FilesTest, MakeFSSpecCases) {
         }
     }
 
-    // The spec of a missing file is usable: creating through it makes the file.
+    // The FSSpec of a missing file is usable: creating through it makes the file.
     FSSpec fresh;
     ASSERT_EQ(FSMakeFSSpec(v, id, "new file", fresh), fnfErr);
     ASSERT_EQ(FSpCreate(fresh, FourCC("ZQKO"), FourCC("pref"), smSystemScript), noErr);

@@ -621,7 +621,7 @@ OSErr NewAlias(const FSSpec* fromFile, const FSSpec& target, AliasHandle& alias)
 
 namespace {
 
-// The specification of an object the resolver has just found there: as FSSpecFromPath, but
+// The FSSpec of an object the resolver has just found there: as FSSpecFromPath, but
 // without looking at the object again (only its folder is looked at, for the folder's ID).
 OSErr SpecOfFoundObject(const std::string& rawPath, FSSpec& spec) {
     const std::string path = NormalizePath(rawPath);

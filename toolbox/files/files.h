@@ -29,7 +29,7 @@ struct FSSpec {
 
 // ---- Paths ----------------------------------------------------------------------------------
 
-// The specification of the object at an absolute path (which need not exist; its parent must).
+// The FSSpec of the object at an absolute path (which need not exist; its parent must).
 // A missing object in an existing folder gives fnfErr and a usable specification.
 OSErr FSSpecFromPath(const std::string& path, FSSpec& spec);
 // The absolute path a specification names (the object need not exist).
@@ -39,11 +39,11 @@ OSErr PathFromDirID(int16_t vRefNum, int32_t dirID, std::string& path);
 // The directory ID of an existing folder (handing one out on first sight).
 OSErr DirIDFromPath(const std::string& path, int16_t& vRefNum, int32_t& dirID);
 
-// FSMakeFSSpec: name is a leaf name of up to 255 bytes, or empty (then the spec names the
+// FSMakeFSSpec: name is a leaf name of up to 255 bytes, or empty (then the FSSpec names the
 // folder dirID itself). A name holding "/" or NUL, or "." or "..", gives bdNamErr; ":" is an
 // ordinary character (no partial paths). A missing object in an existing folder gives fnfErr
 // with spec filled in; a folder ID whose folder is gone gives dirNFErr. With dirID 1 the name
-// is a volume's name and the spec is that volume's root.
+// is a volume's name and the FSSpec is that volume's root.
 OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, std::string_view name, FSSpec& spec);
 
 // ---- Catalogue --------------------------------------------------------------------------------
