@@ -35,12 +35,6 @@ bool IsApplication(const std::string& path, bool isFolder, std::string_view spec
            (info.flags & kLSItemInfoIsApplication);
 }
 
-std::string ParentPath(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 } // namespace
 
 OSErr ObjectKind(const FSSpec& spec, std::string& path, bool& isFolder, bool& isRegular) {
@@ -194,7 +188,7 @@ void SetEntryIcon(QAction* action, const std::string& path, const ListedEntry* l
     // the disk, except in the home folder, whose standard folders have icons of their own.
     if (listed && listed->isFolder && !listed->isSymlink && !listed->hasSidecar) {
         const std::string home = FolderPath(kCurrentUserFolderType);
-        if (ParentPath(listed->path) != home) {
+        if (PathParent(listed->path) != home) {
             OSType type = EndsWithApp(listed->path) ? kGenericApplicationIcon : kGenericFolderIcon;
             if (GetIconRef(kSystemIconsCreator, type, icon) == noErr) action->setIcon(icon.icon());
             return;

@@ -1,4 +1,5 @@
 #include "toolbox/desktop/desktop_entry.h"
+#include "toolbox/files/files.h"
 
 #include <QLocale>
 
@@ -50,11 +51,6 @@ std::string unescape(std::string_view raw) {
         }
     }
     return out;
-}
-
-std::string baseName(std::string_view path) {
-    auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 // lang_COUNTRY.ENCODING@MODIFIER split into its parts (encoding dropped).
@@ -223,19 +219,19 @@ std::vector<std::string> DesktopEntry::execArguments() const {
 std::string DesktopEntry::programName() const {
     auto args = execArguments();
     std::size_t i = 0;
-    if (i < args.size() && baseName(args[i]) == "env") {
+    if (i < args.size() && PathLeaf(args[i]) == "env") {
         ++i;
         // Skip env's options and VAR=value assignments.
         while (i < args.size() &&
                (args[i].find('=') != std::string::npos || (!args[i].empty() && args[i][0] == '-')))
             ++i;
     }
-    return i < args.size() ? baseName(args[i]) : std::string();
+    return i < args.size() ? PathLeaf(args[i]) : std::string();
 }
 
 std::string DesktopEntry::tryExecName() const {
     auto v = value("TryExec");
-    return v ? baseName(*v) : std::string();
+    return v ? PathLeaf(*v) : std::string();
 }
 
 std::string CurrentDesktopLocale() {

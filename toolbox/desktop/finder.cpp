@@ -35,23 +35,6 @@ namespace {
 std::mutex gLauncherMutex;
 std::shared_ptr<Launcher> gLauncher;
 
-std::string parentFolder(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/')
-        p.pop_back();
-    auto slash = p.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : p.substr(0, slash);
-}
-
-std::string baseName(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/')
-        p.pop_back();
-    auto slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
 bool hasAppSuffix(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".app") == 0;
 }
@@ -59,7 +42,7 @@ bool hasAppSuffix(const std::string& name) {
 // The program inside a *.app folder: AppRun (the AppDir convention), else the program named
 // like the folder without ".app". Empty when there is none.
 std::string programInAppFolder(const std::string& folder) {
-    std::string name = baseName(folder);
+    std::string name = PathLeaf(folder);
     const std::string candidates[] = {
         folder + "/AppRun",
         folder + "/" + name.substr(0, name.size() - 4),
@@ -259,7 +242,7 @@ OSErr FinderOpen(const std::string& path) {
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0) return fnfErr;
     if (S_ISDIR(st.st_mode)) {
-        if (hasAppSuffix(baseName(path))) {
+        if (hasAppSuffix(PathLeaf(path))) {
             std::string program = programInAppFolder(path);
             if (!program.empty()) {
                 if (bringRunningApplicationForward(path)) return noErr;
@@ -297,7 +280,7 @@ OSErr FinderOpenWith(const std::string& path, const std::string& application) {
     if (application.empty() || stat(application.c_str(), &st) != 0) return fnfErr;
     if (S_ISDIR(st.st_mode)) {
         std::string program =
-            hasAppSuffix(baseName(application)) ? programInAppFolder(application) : "";
+            hasAppSuffix(PathLeaf(application)) ? programInAppFolder(application) : "";
         if (program.empty()) return errAEEventNotHandled;
         return launcher->spawnProgram({program, path});
     }
@@ -322,7 +305,7 @@ OSErr FinderReveal(const std::vector<std::string>& paths) {
         // No file manager took the request: show the enclosing folders instead.
         std::set<std::string> opened;
         for (const auto& p : paths) {
-            std::string folder = parentFolder(p);
+            std::string folder = PathParent(p);
             if (opened.insert(folder).second) launcher->openUri(FileUriFromPath(folder));
         }
     });

@@ -10,25 +10,8 @@ namespace toolbox {
 
 namespace {
 
-std::string baseName(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/')
-        p.pop_back();
-    auto slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
 bool hasAppSuffix(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".app") == 0;
-}
-
-std::string parentOf(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/')
-        p.pop_back();
-    auto slash = p.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : p.substr(0, slash);
 }
 
 } // namespace
@@ -51,7 +34,7 @@ OSStatus LSCopyItemInfoForPath(const std::string& path, LSRequestedInfo which,
     info = LSItemInfoRecord();
     struct stat st {};
     if (path.empty() || lstat(path.c_str(), &st) != 0) return fnfErr;
-    const std::string name = baseName(path);
+    const std::string name = PathLeaf(path);
 
     if (S_ISLNK(st.st_mode)) {
         info.flags |= kLSItemInfoIsAliasFile | kLSItemInfoIsSymlink;
@@ -61,7 +44,7 @@ OSStatus LSCopyItemInfoForPath(const std::string& path, LSRequestedInfo which,
         // A mount point (the root of another file system, or "/") is a volume.
         struct stat parent {};
         if (path == "/" ||
-            (stat(parentOf(path).c_str(), &parent) == 0 && parent.st_dev != st.st_dev))
+            (stat(PathParent(path).c_str(), &parent) == 0 && parent.st_dev != st.st_dev))
             info.flags |= kLSItemInfoIsVolume;
     } else if (S_ISREG(st.st_mode)) {
         info.flags |= kLSItemInfoIsPlainFile;
@@ -105,7 +88,7 @@ OSStatus LSCopyDisplayNameForPath(const std::string& path, std::string& displayN
     displayName.clear();
     struct stat st {};
     if (path.empty() || lstat(path.c_str(), &st) != 0) return fnfErr;
-    std::string name = baseName(path);
+    std::string name = PathLeaf(path);
     if (S_ISREG(st.st_mode) && HasDesktopSuffix(name)) {
         DesktopEntry entry;
         if (DesktopEntry::Load(path, entry) == noErr && entry.valid()) {

@@ -1,4 +1,5 @@
 #include "toolbox/desktop/processes.h"
+#include "toolbox/files/files.h"
 
 #include "toolbox/desktop/desktop_entry.h"
 
@@ -26,11 +27,6 @@ namespace {
 constexpr OSType kApplicationType = FourCC("APPL");
 constexpr OSType kFinderType = FourCC("FNDR");
 constexpr OSType kFinderCreator = FourCC("MACS");
-
-std::string baseName(std::string_view path) {
-    auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 std::string readSmallFile(const std::string& path, std::size_t limit = 64 * 1024) {
     std::ifstream in(path, std::ios::binary);
@@ -257,13 +253,13 @@ void rescan() {
     std::vector<Entry> list;
     list.push_back(finderEntry());
     for (const auto& p : raw) {
-        const std::string exeName = baseName(p.exe);
-        const std::string argv0 = baseName(p.argv[0]);
+        const std::string exeName = PathLeaf(p.exe);
+        const std::string argv0 = PathLeaf(p.argv[0]);
         std::vector<std::string> keys;
         if ((isInterpreter(exeName) || isInterpreter(argv0))) {
             for (std::size_t i = 1; i < p.argv.size(); ++i) {
                 if (!p.argv[i].empty() && p.argv[i][0] != '-') {
-                    keys.push_back(baseName(p.argv[i]));
+                    keys.push_back(PathLeaf(p.argv[i]));
                     break;
                 }
             }

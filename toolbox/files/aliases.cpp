@@ -39,11 +39,6 @@ std::string DirName(std::string_view path) {
     return std::string(path.substr(0, slash));
 }
 
-std::string BaseName(std::string_view path) {
-    auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 // The path below newMount that stands where path stood below oldMount.
 std::string Rebase(const std::string& path, const std::string& oldMount,
                    const std::string& newMount) {
@@ -68,7 +63,7 @@ OSErr CanonicalPath(std::string path, std::string& out) {
     if (path.empty() || path.front() != '/') return paramErr;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    std::string name = BaseName(path);
+    std::string name = PathLeaf(path);
     if (path == "/" || name == "." || name == "..") {
         out = RealPath(path);
         return out.empty() ? fnfErr : noErr;
@@ -306,7 +301,7 @@ std::string FitName(std::string name) {
 }
 
 std::string FallbackVolumeName(const std::string& mountPath) {
-    return mountPath == "/" ? std::string("/") : BaseName(mountPath);
+    return mountPath == "/" ? std::string("/") : PathLeaf(mountPath);
 }
 
 OSErr BuildRecord(const std::string& path, const NodeStat& st, const Volume& volume,
@@ -332,7 +327,7 @@ OSErr BuildRecord(const std::string& path, const NodeStat& st, const Volume& vol
         rec.targetName = rec.volumeName;
     } else {
         rec.kind = st.fileType == S_IFDIR ? AliasKind::folder : AliasKind::file;
-        rec.targetName = BaseName(path);
+        rec.targetName = PathLeaf(path);
         if (rec.targetName.size() > kAliasMaxName) return bdNamErr;
         const std::string parent = DirName(path);
         NodeStat pst;
@@ -340,7 +335,7 @@ OSErr BuildRecord(const std::string& path, const NodeStat& st, const Volume& vol
             rec.parentDev = pst.dev;
             rec.parentIno = pst.ino;
         }
-        rec.parentName = parent == volume.mountPath ? rec.volumeName : FitName(BaseName(parent));
+        rec.parentName = parent == volume.mountPath ? rec.volumeName : FitName(PathLeaf(parent));
     }
     return IsValidAliasRecord(rec) ? noErr : paramErr;
 }
@@ -685,7 +680,7 @@ OSErr GetAliasInfo(const AliasHandle& alias, AliasInfoType index, Str63& info) {
         if (folder == rec.mountPath) return paramErr;
         folder = DirName(folder);
     }
-    info.assign(folder == rec.mountPath ? rec.volumeName : BaseName(folder));
+    info.assign(folder == rec.mountPath ? rec.volumeName : PathLeaf(folder));
     return noErr;
 }
 

@@ -47,6 +47,27 @@ OSErr OSErrFromErrno(int err) {
     }
 }
 
+namespace {
+std::string_view WithoutTrailingSlashes(std::string_view p) {
+    while (p.size() > 1 && p.back() == '/')
+        p.remove_suffix(1);
+    return p;
+}
+} // namespace
+
+std::string PathLeaf(std::string_view path) {
+    std::string_view p = WithoutTrailingSlashes(path);
+    auto slash = p.rfind('/');
+    return std::string(slash == std::string_view::npos ? p : p.substr(slash + 1));
+}
+
+std::string PathParent(std::string_view path) {
+    std::string_view p = WithoutTrailingSlashes(path);
+    auto slash = p.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    return slash == 0 ? "/" : std::string(p.substr(0, slash));
+}
+
 std::string NormalizePath(std::string_view path) {
     if (path.empty() || path[0] != '/') return {};
     std::vector<std::string_view> parts;

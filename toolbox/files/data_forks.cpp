@@ -49,12 +49,6 @@ bool IsLockedMode(mode_t mode) {
     return (mode & 0222) == 0;
 }
 
-std::string ParentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == 0 || slash == std::string::npos) return "/";
-    return path.substr(0, slash);
-}
-
 // The path a specification names, for an operation on a file inside a folder (not a volume
 // root). A missing parent folder gives dirNFErr.
 OSErr FilePath(const FSSpec& spec, std::string& path) {
@@ -378,7 +372,7 @@ OSErr ReplaceDataForkAtomically(const FSSpec& spec, std::span<const uint8_t> byt
     if (exists && !S_ISREG(st.st_mode)) return paramErr;
     if (exists && IsLockedMode(st.st_mode)) return permErr;
 
-    const std::string folder = ParentOf(path);
+    const std::string folder = PathParent(path);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

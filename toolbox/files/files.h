@@ -197,6 +197,10 @@ OSErr OSErrFromErrno(int err);
 // An absolute path with "//", "." and ".." resolved lexically and no trailing slash ("/" for
 // the root); empty when path is not absolute.
 std::string NormalizePath(std::string_view path);
+// The last component of a path ("/a/b" -> "b") and the folder that holds it ("/a/b" -> "/a",
+// "/a" -> "/"; a name without a folder -> "."). Trailing slashes are ignored.
+std::string PathLeaf(std::string_view path);
+std::string PathParent(std::string_view path);
 
 // The volume a path lies on: the one whose mount path is the longest prefix of it.
 OSErr VolumeForPath(const std::string& path, VolumeInfo& info);

@@ -30,12 +30,6 @@ OSErr ExistingPath(const FSSpec& spec, std::string& path, struct stat& st, bool 
     return noErr;
 }
 
-std::string ParentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == 0 || slash == std::string::npos) return "/";
-    return path.substr(0, slash);
-}
-
 std::string LeafOf(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
@@ -70,7 +64,7 @@ OSErr FSpGetFInfo(const FSSpec& spec, FInfo& info) {
     }
     if (spec.parID != fsRtParID) {
         std::string name = LeafOf(path);
-        if ((!name.empty() && name[0] == '.') || ReadHiddenNames(ParentOf(path)).count(name))
+        if ((!name.empty() && name[0] == '.') || ReadHiddenNames(PathParent(path)).count(name))
             out.fdFlags |= kIsInvisible;
     }
     info = out;

@@ -37,12 +37,6 @@ std::string DesktopPath() {
     return path.empty() ? HomePath() + "/Desktop" : path;
 }
 
-std::string ParentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == 0 || slash == std::string::npos) return "/";
-    return path.substr(0, slash);
-}
-
 // Folders this program may create for the user; the system's own folders are never made.
 bool MayCreate(OSType folderType) {
     return folderType == kPreferencesFolderType || folderType == kDesktopFolderType ||
@@ -55,7 +49,7 @@ OSErr MakeFolders(const std::string& path, mode_t leafMode) {
     if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? noErr : dupFNErr;
     if (errno != ENOENT) return OSErrFromErrno(errno);
     if (path != "/") {
-        if (OSErr err = MakeFolders(ParentOf(path), 0700); err != noErr) return err;
+        if (OSErr err = MakeFolders(PathParent(path), 0700); err != noErr) return err;
     }
     if (mkdir(path.c_str(), leafMode) != 0 && errno != EEXIST) return OSErrFromErrno(errno);
     return noErr;
@@ -72,7 +66,7 @@ std::string FolderPath(OSType folderType) {
     case kCurrentUserFolderType:
         return HomePath();
     case kUsersFolderType:
-        return ParentOf(HomePath());
+        return PathParent(HomePath());
     case kFavoritesFolderType:
         return XdgDir("XDG_DATA_HOME", ".local/share") + "/velquin/Favorites";
     case kApplicationsFolderType:
