@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <optional>
+
 namespace menu {
 
 using namespace toolbox;
@@ -90,6 +92,11 @@ void ChooseProcessEntry(const QAction* entry) {
 
 OSStatus MainEventHandler(const MenuEvent& event) {
     if (!event.menu) return eventNotHandledErr;
+    // Building a menu changes nothing on disk: each folder and object is looked at once.
+    const bool builds = event.eventClass == kEventClassMenu &&
+                        (event.kind == kEventMenuPopulate || event.kind == kEventMenuTargetItem);
+    std::optional<LookupScope> lookups;
+    if (builds) lookups.emplace();
     if (event.eventClass == kEventClassMenu && event.kind == kEventMenuPopulate) {
         // Only the status menu, known by its marker, is rebuilt.
         const QList<QAction*> actions = event.menu->actions();

@@ -40,7 +40,7 @@ bool IsApplication(const std::string& path, bool isFolder, std::string_view spec
 OSErr ObjectKind(const FSSpec& spec, std::string& path, bool& isFolder, bool& isRegular) {
     if (OSErr err = PathFromFSSpec(spec, path); err != noErr) return err;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return fnfErr;
+    if (!LookAt(path, st)) return fnfErr;
     isFolder = S_ISDIR(st.st_mode);
     isRegular = S_ISREG(st.st_mode);
     return noErr;
@@ -54,14 +54,11 @@ namespace {
 OSErr DescribeObject(const FSSpec& spec, ListedEntry& described, bool& isRegular) {
     if (OSErr err = PathFromFSSpec(spec, described.path); err != noErr) return err;
     struct stat st {};
-    if (::lstat(described.path.c_str(), &st) != 0) return fnfErr;
+    if (!LookAt(described.path, st)) return fnfErr;
     described.isFolder = S_ISDIR(st.st_mode);
     described.isSymlink = S_ISLNK(st.st_mode);
     isRegular = S_ISREG(st.st_mode);
-    if (gKeyRec[0]) {
-        struct stat sidecar {};
-        described.hasSidecar = ::lstat(SidecarPath(described.path).c_str(), &sidecar) == 0;
-    }
+    if (gKeyRec[0]) described.hasSidecar = HasSidecar(described.path);
     return noErr;
 }
 
@@ -174,13 +171,12 @@ void SetEntryIcon(QAction* action, const std::string& path, const ListedEntry* l
     ListedEntry described;
     if (!listed) {
         // Told apart as a listing would: the object's kind and whether it has a sidecar.
-        struct stat st {
-        }, sidecar{};
-        if (::lstat(path.c_str(), &st) == 0) {
+        struct stat st {};
+        if (LookAt(path, st)) {
             described.path = path;
             described.isFolder = S_ISDIR(st.st_mode);
             described.isSymlink = S_ISLNK(st.st_mode);
-            described.hasSidecar = ::lstat(SidecarPath(path).c_str(), &sidecar) == 0;
+            described.hasSidecar = HasSidecar(path);
             listed = &described;
         }
     }

@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QFile>
+
 #include <QMenu>
+#include <map>
 
 namespace menu {
 
@@ -33,7 +35,10 @@ constexpr std::string_view kHiddenAtRoot[] = {
 constexpr std::string_view kNeverListedVolumes[] = {"automount", "automount/Servers", "Network"};
 
 // The application's own icon families: Applications, Developer, Recent Items.
+// They are built in and never change, so each is decoded once.
 IconRef ResourceIcon(OSType type) {
+    static std::map<OSType, IconRef> decoded;
+    if (auto it = decoded.find(type); it != decoded.end()) return it->second;
     int id = type == kAppsIconType ? 128 : type == kDeveloperIconType ? 129 : 130;
     QFile file(QStringLiteral(":/icons/ZQKL_%1.icns").arg(id));
     IconRef icon;
@@ -45,6 +50,7 @@ IconRef ResourceIcon(OSType type) {
                                  size_t(bytes.size())),
         icon);
     if (!gIsPanther) UnregisterIconRef(kPrefsCreator, type);
+    decoded.emplace(type, icon);
     return icon;
 }
 

@@ -3,6 +3,10 @@
 #include "menu_test_support.h"
 
 #include "menu/menu_entries.h"
+#include "toolbox/desktop/icon_family.h"
+#include "toolbox/desktop/icons.h"
+#include "toolbox/files/appledouble.h"
+#include "toolbox/files/resources.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,6 +128,43 @@ TEST_F(MenuTest, ModuleSubmenusFollowTheirFiles) {
     EXPECT_EQ(Labels(FindEntry(top, "menu06")->menu()), QStringList{"Site"});
     // The file is left as it was: the dead item is still in it.
     EXPECT_EQ(common::ReadItemList("Velquin Setting").items.size(), 5u);
+}
+
+// Within one opening each object is looked at once; the next opening sees the disk as it is
+// then, even for changes made behind the menu's back.
+TEST_F(MenuTest, EachOpeningSeesTheDiskAsItIsThen) {
+    writeKeys(1, 0, 1);
+    const fs::path folder = makeFolder(tempHome.home() / "Docs");
+    std::vector<fs::path> items;
+    for (int i = 0; i < 8; ++i) // enough for the folder to be read for its sidecars
+        items.push_back(makeFile(folder / ("doc" + std::to_string(i) + ".txt")));
+    writeModule("Velquin Setting", items);
+    auto entries = [&] { return FindEntry(openStatusMenu(), "menu03")->menu(); };
+    auto iconKey = [](const QMenu* menu, const char* label) {
+        const QAction* entry = FindEntry(menu, label);
+        return entry ? entry->icon().cacheKey() : 0;
+    };
+    QMenu* first = entries();
+    ASSERT_EQ(Labels(first).size(), 8);
+    EXPECT_EQ(iconKey(first, "doc5.txt"), iconKey(first, "doc4.txt"));
+
+    fs::remove(items[2]);
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    toolbox::ResourceFork fork;
+    ASSERT_EQ(fork.Add(toolbox::kIconFamilyType, toolbox::kCustomIconResource, std::nullopt,
+                       toolbox::EncodeIconFamily({red})),
+              toolbox::noErr);
+    toolbox::AppleDouble ad;
+    ad.setFinderFlags(toolbox::kHasCustomIcon);
+    ad.resourceFork = fork.Serialize();
+    const std::vector<uint8_t> bytes = ad.Serialize(); // written behind the menu's back
+    velquin::testing::writeFile(folder / "._doc5.txt", std::string(bytes.begin(), bytes.end()));
+
+    QMenu* second = entries();
+    EXPECT_EQ(Labels(second), (QStringList{"doc0.txt", "doc1.txt", "doc3.txt", "doc4.txt",
+                                           "doc5.txt", "doc6.txt", "doc7.txt"}));
+    EXPECT_NE(iconKey(second, "doc5.txt"), iconKey(second, "doc4.txt"));
 }
 
 TEST_F(MenuTest, TheAppSuffixRule) {

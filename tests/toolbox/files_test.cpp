@@ -150,6 +150,91 @@ TEST_F(FilesTest, DirectoryIDsFollowRenamesSeenThroughAListing) {
     EXPECT_EQ(PathFromDirID(v, id, path), dirNFErr);
 }
 
+TEST(PathHelpers, NormalFormLeafAndParent) {
+    const std::pair<const char*, const char*> normal[] = {
+        {"/", "/"},
+        {"/a/b", "/a/b"},
+        {"/a/b/", "/a/b"},
+        {"//a//b", "/a/b"},
+        {"/a/./b", "/a/b"},
+        {"/a/b/.", "/a/b"},
+        {"/a/b/..", "/a"},
+        {"/a/../..", "/"},
+        {"/..", "/"},
+        {"/.hidden", "/.hidden"},
+        {"/a/..b", "/a/..b"},
+        {"/a/.b/c.", "/a/.b/c."},
+        {"/a/...", "/a/..."},
+        {"relative/a", ""},
+        {"", ""},
+    };
+    for (auto [in, out] : normal)
+        EXPECT_EQ(NormalizePath(in), out) << in;
+    EXPECT_EQ(PathLeaf("/a/b/"), "b");
+    EXPECT_EQ(PathLeaf("/"), "");
+    EXPECT_EQ(PathParent("/a/b"), "/a");
+    EXPECT_EQ(PathParent("/a"), "/");
+    EXPECT_EQ(PathParent("name"), ".");
+}
+
+// ---- Lookup scopes -----------------------------------------------------------------------------
+
+TEST_F(FilesTest, ALookupScopeRemembersUntilItClosesOrTheFileManagerChangesSomething) {
+    fs::create_directories(dir() / "folder");
+    const std::string file = writeFile(dir() / "folder" / "file", "x");
+    FSSpec spec = Spec(file);
+    std::string path;
+    struct stat st {};
+    {
+        LookupScope scope;
+        ASSERT_EQ(PathFromFSSpec(spec, path), noErr);
+        ASSERT_TRUE(LookAt(file, st));
+        // Changed behind the File Manager's back: the scope still answers from what it saw.
+        fs::remove(file);
+        fs::rename(dir() / "folder", dir() / "moved");
+        fs::create_directories(dir() / "folder");
+        EXPECT_TRUE(LookAt(file, st));
+        EXPECT_EQ(PathFromFSSpec(spec, path), noErr);
+        // A change through the File Manager forgets it all.
+        FSSpec other = Spec(dir() / "new", fnfErr);
+        ASSERT_EQ(FSpCreate(other, FourCC("ttxt"), FourCC("TEXT"), 0), noErr);
+        EXPECT_FALSE(LookAt(file, st));
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_EQ(PathFromFSSpec(spec, path), dirNFErr); // another folder stands there now
+    }
+    // Without a scope every question looks at the disk.
+    writeFile(dir() / "folder" / "file", "x");
+    EXPECT_TRUE(LookAt(file, st));
+    fs::remove(file);
+    EXPECT_FALSE(LookAt(file, st));
+}
+
+TEST_F(FilesTest, SidecarsAreFoundWhetherLookedForOneByOneOrReadWithTheirFolder) {
+    // A small folder is read once after a few questions; a folder too large to read for this
+    // is asked one sidecar at a time. Both must give the same answers.
+    for (int entries : {12, 2100}) {
+        SCOPED_TRACE(entries);
+        const fs::path folder = dir() / ("f" + std::to_string(entries));
+        fs::create_directories(folder);
+        for (int i = 0; i < entries; ++i)
+            writeFile(folder / ("n" + std::to_string(i)), "");
+        for (int i = 0; i < entries; i += 3)
+            writeFile(folder / ("._n" + std::to_string(i)), "");
+        LookupScope scope;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(HasSidecar((folder / ("n" + std::to_string(i))).string()), i % 3 == 0) << i;
+        EXPECT_FALSE(HasSidecar((folder / "absent").string()));
+        // A sidecar written through the File Manager is seen at once.
+        AppleDouble ad;
+        ASSERT_EQ(WriteSidecar((folder / "n1").string(), ad), noErr);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(HasSidecar((folder / ("n" + std::to_string(i))).string()),
+                      i % 3 == 0 || i == 1)
+                << i;
+    }
+    EXPECT_FALSE(HasSidecar("/"));
+}
+
 TEST_F(FilesTest, FolderCreation) {
     FSSpec spec = Spec(dir() / "made", fnfErr);
     int32_t id = 0;

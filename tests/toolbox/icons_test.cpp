@@ -180,6 +180,36 @@ TEST_F(IconsTest, FileIconsFollowTheKindOfObject) {
     EXPECT_FALSE(IconOf(Path("dangling")).isNull());
 }
 
+// The icon of a listed file is kept by name; a name that tells no type still needs the file's
+// own execute bits, wherever the name was seen first.
+TEST_F(IconsTest, ListedFilesOfOneNameAreToldApartByTheirExecuteBits) {
+    namespace fs = std::filesystem;
+    fs::create_directories(tempHome.home() / "bin");
+    fs::create_directories(tempHome.home() / "notes");
+    const std::string program = writeFile(tempHome.home() / "bin" / "runme", "#!/bin/sh\n");
+    ::chmod(program.c_str(), 0755);
+    const std::string plain = writeFile(tempHome.home() / "notes" / "runme", "text");
+    auto listed = [](const std::string& path) {
+        IconRef icon;
+        EXPECT_EQ(GetIconRefForListedEntry(path, false, false, false, icon), noErr) << path;
+        return icon.icon().cacheKey();
+    };
+    const auto app = System(kGenericApplicationIcon).icon().cacheKey();
+    for (int round = 0; round < 2; ++round) { // the second round is answered from the cache
+        EXPECT_NE(listed(plain), app);
+        EXPECT_EQ(listed(program), app);
+    }
+    FlushIconCaches();
+    EXPECT_EQ(listed(program), app); // seen first as a program this time
+    EXPECT_NE(listed(plain), app);
+    // Names with a type keep it: two text files share one icon, a picture has another.
+    const std::string a = writeFile(tempHome.home() / "notes" / "a.txt", "a");
+    const std::string b = writeFile(tempHome.home() / "bin" / "b.txt", "b");
+    const std::string png = writeFile(tempHome.home() / "notes" / "c.png", "");
+    EXPECT_EQ(listed(a), listed(b));
+    EXPECT_NE(listed(a), listed(png));
+}
+
 TEST_F(IconsTest, DesktopEntriesShowTheirOwnIcon) {
     QImage orange = Solid(48, QColor(255, 128, 0));
     std::string image = (tempHome.home() / "orange.png").string();

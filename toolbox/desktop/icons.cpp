@@ -52,6 +52,15 @@ std::unordered_map<OSType, QIcon> gSystemCache;
 std::unordered_map<std::string, QIcon> gThemeCache; // icon name or absolute image path
 std::unordered_map<std::string, QIcon> gMimeCache;  // MIME type name
 
+// A file's type by name depends on nothing else, and a menu shows the same names each time it
+// opens: the answer for a name is kept (the icon, and whether the name told no type at all).
+struct NameIcon {
+    QIcon icon;
+    bool untyped;
+};
+std::unordered_map<std::string, NameIcon> gNameCache; // file name
+constexpr size_t kNameCacheLimit = 20000;
+
 void EnsureIconTheme() {
     static bool done = false;
     if (done) return;
@@ -322,15 +331,21 @@ OSErr GetIconRefForListedEntry(const std::string& path, bool isFolder, bool isSy
         return GetIconRefFromPath(path, outIcon);
     std::lock_guard lock(gIconMutex);
     EnsureIconTheme();
-    QMimeType mime = MimeTypeByName(QString::fromStdString(path));
-    bool executable = false;
-    if (mime.isDefault()) {
+    const std::string name = PathLeaf(path);
+    auto known = gNameCache.find(name);
+    if (known == gNameCache.end()) {
+        QMimeType mime = MimeTypeByName(QString::fromStdString(name));
+        if (gNameCache.size() >= kNameCacheLimit) gNameCache.clear();
+        known = gNameCache.emplace(name, NameIcon{MimeIcon(mime, false), mime.isDefault()}).first;
+    }
+    QIcon icon = known->second.icon;
+    if (known->second.untyped) {
         // A name that tells nothing: a program is known by its execute bits.
         struct stat st {};
-        executable = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                     (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
+            icon = SystemIconFor(kGenericApplicationIcon);
     }
-    QIcon icon = MimeIcon(mime, executable);
     outIcon = IconRef(icon);
     return icon.isNull() ? noSuchIconErr : noErr;
 }
@@ -421,6 +436,7 @@ void FlushIconCaches() {
     gSystemCache.clear();
     gThemeCache.clear();
     gMimeCache.clear();
+    gNameCache.clear();
 }
 
 } // namespace toolbox

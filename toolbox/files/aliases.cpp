@@ -1,6 +1,7 @@
 #include "toolbox/files/aliases.h"
 
 #include "toolbox/files/alias_record.h"
+#include "toolbox/files/lookup_scope.h"
 
 #include <cerrno>
 #include <chrono>
@@ -103,10 +104,38 @@ struct NodeStat {
     uint32_t birthNsec = 0;
 };
 
+struct stat StatFromStatx(const struct statx& sx) {
+    struct stat st {};
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = sx.stx_ino;
+    st.st_mode = sx.stx_mode;
+    st.st_nlink = sx.stx_nlink;
+    st.st_uid = sx.stx_uid;
+    st.st_gid = sx.stx_gid;
+    st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+    st.st_size = off_t(sx.stx_size);
+    st.st_blksize = blksize_t(sx.stx_blksize);
+    st.st_blocks = blkcnt_t(sx.stx_blocks);
+    st.st_atim = {sx.stx_atime.tv_sec, long(sx.stx_atime.tv_nsec)};
+    st.st_mtim = {sx.stx_mtime.tv_sec, long(sx.stx_mtime.tv_nsec)};
+    st.st_ctim = {sx.stx_ctime.tv_sec, long(sx.stx_ctime.tv_nsec)};
+    return st;
+}
+
 // statx of path relative to dirfd, not following a final symbolic link.
+// An absolute path looked at in an open lookup scope is remembered there, so the caller that
+// goes on to look at the resolved object does not read its status a second time.
 bool StatNode(int dirfd, const char* path, NodeStat& st, int flags = AT_SYMLINK_NOFOLLOW) {
     struct statx sx {};
-    if (::statx(dirfd, path, flags, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0) return false;
+    const bool remember =
+        lookups::Open() && dirfd == AT_FDCWD && path[0] == '/' && (flags & AT_SYMLINK_NOFOLLOW);
+    const unsigned mask = STATX_TYPE | STATX_INO | STATX_BTIME | (remember ? STATX_BASIC_STATS : 0);
+    if (::statx(dirfd, path, flags, mask, &sx) != 0) {
+        if (remember) lookups::RememberStatus(path, {}, errno);
+        return false;
+    }
+    if (remember && (sx.stx_mask & STATX_BASIC_STATS) == STATX_BASIC_STATS)
+        lookups::RememberStatus(path, StatFromStatx(sx), 0);
     st.dev = {sx.stx_dev_major, sx.stx_dev_minor};
     st.ino = sx.stx_ino;
     st.fileType = uint16_t(sx.stx_mode & S_IFMT);

@@ -1,5 +1,6 @@
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/files.h"
+#include "toolbox/files/lookup_scope.h"
 
 #include <cerrno>
 #include <cstring>
@@ -213,6 +214,19 @@ bool IsSidecarName(std::string_view name) {
     return name.size() >= 2 && name.substr(0, 2) == "._";
 }
 
+bool HasSidecar(const std::string& path) {
+    const std::string sidecar = SidecarPath(path);
+    if (sidecar.empty()) return false;
+    const size_t slash = sidecar.rfind('/');
+    if (slash != std::string::npos) {
+        const std::string folder = slash == 0 ? "/" : sidecar.substr(0, slash);
+        if (const auto* names = lookups::SidecarNamesIn(folder))
+            return names->count(sidecar.substr(slash + 3)) != 0;
+    }
+    struct stat st {};
+    return LookAt(sidecar, st);
+}
+
 std::optional<AppleDouble> ReadSidecar(const std::string& path, OSErr* err) {
     auto fail = [&](OSErr e) -> std::optional<AppleDouble> {
         if (err) *err = e;
@@ -260,6 +274,7 @@ std::optional<AppleDouble> ReadSidecar(const std::string& path, OSErr* err) {
 }
 
 OSErr WriteSidecar(const std::string& path, const AppleDouble& ad) {
+    lookups::Forget(); // what was looked at may change now
     const std::string sidecar = SidecarPath(path);
     if (sidecar.empty()) return bdNamErr;
     struct stat fileStat;

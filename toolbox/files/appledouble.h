@@ -59,6 +59,9 @@ struct AppleDouble {
 // The sidecar path of a file path ("/a/b" -> "/a/._b"); empty for a path with no name ("/").
 std::string SidecarPath(const std::string& path);
 bool IsSidecarName(std::string_view name); // "._" prefix
+// Whether path has a sidecar. In an open lookup scope, the folder of many objects asked about
+// is read once instead of each sidecar being looked for.
+bool HasSidecar(const std::string& path);
 
 // Reads the sidecar of path; nullopt when there is none (err = noErr) or it cannot be used
 // (err = paramErr for a damaged file, ioErr or another File Manager code when it cannot be

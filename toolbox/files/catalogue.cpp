@@ -7,6 +7,7 @@
 // its parent does that); an ID whose folder is gone gives dirNFErr.
 
 #include "toolbox/files/files.h"
+#include "toolbox/files/lookup_scope.h"
 
 #include <cerrno>
 #include <map>
@@ -68,8 +69,26 @@ std::string PathParent(std::string_view path) {
     return slash == 0 ? "/" : std::string(p.substr(0, slash));
 }
 
+namespace {
+// Whether an absolute path is already in normal form: no empty, "." or ".." component and no
+// trailing slash. Most paths are, and need no taking apart.
+bool IsNormalPath(std::string_view path) {
+    if (path == "/") return true;
+    if (path.back() == '/') return false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] != '/') continue;
+        std::string_view rest = path.substr(i + 1);
+        if (rest.empty() || rest[0] == '/') return false;
+        if (rest[0] == '.' && (rest.size() == 1 || rest[1] == '/')) return false;
+        if (rest.substr(0, 2) == ".." && (rest.size() == 2 || rest[2] == '/')) return false;
+    }
+    return true;
+}
+} // namespace
+
 std::string NormalizePath(std::string_view path) {
     if (path.empty() || path[0] != '/') return {};
+    if (IsNormalPath(path)) return std::string(path);
     std::vector<std::string_view> parts;
     size_t i = 0;
     while (i < path.size()) {
@@ -155,7 +174,7 @@ OSErr SpecInFolder(const std::string& path, FSSpec& spec) {
     spec.parID = dirID;
     spec.name.assign(leaf);
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0) return noErr;
+    if (LookAt(path, st)) return noErr;
     return OSErrFromErrno(errno);
 }
 
@@ -165,11 +184,14 @@ OSErr DirIDFromPath(const std::string& rawPath, int16_t& vRefNum, int32_t& dirID
     std::string path = NormalizePath(rawPath);
     if (path.empty()) return paramErr;
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return dirNFErr;
-        return OSErrFromErrno(errno);
+    if (!lookups::RememberedFolder(path, st.st_dev, st.st_ino)) {
+        if (stat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return dirNFErr;
+            return OSErrFromErrno(errno);
+        }
+        if (!S_ISDIR(st.st_mode)) return dirNFErr;
+        lookups::RememberFolder(path, st.st_dev, st.st_ino);
     }
-    if (!S_ISDIR(st.st_mode)) return dirNFErr;
     VolumeInfo vol;
     if (OSErr err = VolumeForPath(path, vol); err != noErr) return err;
     vRefNum = vol.vRefNum;
@@ -217,8 +239,11 @@ OSErr PathFromDirID(int16_t vRefNum, int32_t dirID, std::string& path) {
         ino = it->second.ino;
     }
     struct stat st {};
-    if (stat(known.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != dev ||
-        st.st_ino != ino)
+    if (!lookups::RememberedFolder(known, st.st_dev, st.st_ino)) {
+        if (stat(known.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dirNFErr;
+        lookups::RememberFolder(known, st.st_dev, st.st_ino);
+    }
+    if (st.st_dev != dev || st.st_ino != ino)
         return dirNFErr; // gone, or something else now stands at its last known path
     path = known;
     return noErr;
@@ -292,7 +317,7 @@ OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, std::string_view name, FSSpec
     spec.parID = dirID;
     spec.name = name;
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0) return noErr;
+    if (LookAt(path, st)) return noErr;
     return OSErrFromErrno(errno);
 }
 

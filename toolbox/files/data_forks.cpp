@@ -3,6 +3,7 @@
 
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/files.h"
+#include "toolbox/files/lookup_scope.h"
 
 #include <cerrno>
 #include <climits>
@@ -98,6 +99,7 @@ std::string TemporaryName() {
 } // namespace
 
 OSErr FSpCreate(const FSSpec& spec, OSType creator, OSType fileType, ScriptCode) {
+    lookups::Forget(); // what was looked at may change now
     std::string path;
     if (OSErr err = FilePath(spec, path); err != noErr) return err;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -110,6 +112,7 @@ OSErr FSpCreate(const FSSpec& spec, OSType creator, OSType fileType, ScriptCode)
 }
 
 OSErr FSpDirCreate(const FSSpec& spec, ScriptCode, int32_t& createdDirID) {
+    lookups::Forget(); // what was looked at may change now
     std::string path;
     if (OSErr err = FilePath(spec, path); err != noErr) return err;
     if (::mkdir(path.c_str(), 0777) != 0) return errno == ENOENT ? dirNFErr : OSErrFromErrno(errno);
@@ -118,6 +121,7 @@ OSErr FSpDirCreate(const FSSpec& spec, ScriptCode, int32_t& createdDirID) {
 }
 
 OSErr FSpDelete(const FSSpec& spec) {
+    lookups::Forget(); // what was looked at may change now
     std::string path;
     if (OSErr err = FilePath(spec, path); err != noErr) return err;
     struct stat st {};
@@ -241,6 +245,7 @@ OSErr FSRead(int16_t refNum, int32_t& count, void* buffer) {
 }
 
 OSErr FSWrite(int16_t refNum, int32_t& count, const void* buffer) {
+    lookups::Forget(); // what was looked at may change now
     OpenFile f;
     if (!Lookup(refNum, f)) {
         count = 0;
@@ -271,6 +276,7 @@ OSErr GetEOF(int16_t refNum, int32_t& logEOF) {
 }
 
 OSErr SetEOF(int16_t refNum, int32_t logEOF) {
+    lookups::Forget(); // what was looked at may change now
     OpenFile f;
     if (!Lookup(refNum, f)) return rfNumErr;
     if (logEOF < 0) return paramErr;
@@ -350,6 +356,7 @@ OSErr ReadDataFork(const FSSpec& spec, std::vector<uint8_t>& bytes) {
 
 OSErr ReplaceDataForkAtomically(const FSSpec& spec, std::span<const uint8_t> bytes, OSType creator,
                                 OSType fileType) {
+    lookups::Forget(); // what was looked at may change now
     std::string path;
     if (OSErr err = FilePath(spec, path); err != noErr) return err;
     // A link (an alias file) is kept: the file it points at is the one replaced.

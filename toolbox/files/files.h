@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unordered_set>
 #include <vector>
 
@@ -45,6 +46,25 @@ OSErr DirIDFromPath(const std::string& path, int16_t& vRefNum, int32_t& dirID);
 // with spec filled in; a folder ID whose folder is gone gives dirNFErr. With dirID 1 the name
 // is a volume's name and the FSSpec is that volume's root.
 OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, std::string_view name, FSSpec& spec);
+
+// ---- Lookup scope -----------------------------------------------------------------------------
+
+// While a LookupScope is open on a thread, what the File Manager has looked at on that thread
+// is taken as standing still: a folder's identity is checked once, not each time its directory
+// ID becomes a path or a path becomes its ID again, and LookAt reads an object's status once.
+// Open one around work that reads many objects and changes none, such as building a menu; a
+// change made through the File Manager meanwhile forgets everything remembered. Scopes nest.
+class LookupScope {
+public:
+    LookupScope();
+    ~LookupScope();
+    LookupScope(const LookupScope&) = delete;
+    LookupScope& operator=(const LookupScope&) = delete;
+};
+
+// lstat of path, through the open scope (read once per scope); a plain lstat when none is
+// open. On failure errno tells why.
+bool LookAt(const std::string& path, struct stat& st);
 
 // ---- Catalogue --------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/files.h"
+#include "toolbox/files/lookup_scope.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -72,6 +73,7 @@ OSErr FSpGetFInfo(const FSSpec& spec, FInfo& info) {
 }
 
 OSErr FSpSetFInfo(const FSSpec& spec, const FInfo& info) {
+    lookups::Forget(); // what was looked at may change now
     std::string path;
     struct stat st {};
     if (OSErr err = ExistingPath(spec, path, st, false); err != noErr) return err;
@@ -90,6 +92,7 @@ OSErr FSpSetFInfo(const FSSpec& spec, const FInfo& info) {
 }
 
 OSErr FSpSetFLock(const FSSpec& spec) {
+    lookups::Forget(); // what was looked at may change now
     std::string path;
     struct stat st {};
     if (OSErr err = ExistingPath(spec, path, st, true); err != noErr) return err;
@@ -99,6 +102,7 @@ OSErr FSpSetFLock(const FSSpec& spec) {
 }
 
 OSErr FSpRstFLock(const FSSpec& spec) {
+    lookups::Forget(); // what was looked at may change now
     std::string path;
     struct stat st {};
     if (OSErr err = ExistingPath(spec, path, st, true); err != noErr) return err;

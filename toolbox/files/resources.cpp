@@ -1,6 +1,7 @@
 #include "toolbox/files/resources.h"
 
 #include "toolbox/files/appledouble.h"
+#include "toolbox/files/lookup_scope.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -404,7 +405,6 @@ OSErr WriteResFile(OpenResFile& f) {
     return err;
 }
 
-
 // A link (an alias file) stands for the file it points at, as it does for the data fork, so
 // that both forks of a linked file stay together. A dangling link gives fnfErr.
 OSErr FollowLink(std::string& path, struct stat& st) {
@@ -423,6 +423,7 @@ OSErr ResError() {
 }
 
 OSErr CreateResFileAtPath(const std::string& linkPath, OSType creator, OSType fileType) {
+    lookups::Forget(); // what was looked at may change now
     auto done = [](OSErr e) { return gResError = e; };
     std::string path = linkPath;
     struct stat st;
