@@ -1,12 +1,10 @@
 #include "menu/menu_entries.h"
 
+#include "toolbox/desktop/choosable_parents.h"
 #include "toolbox/desktop/localization.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 
 namespace menu {
 
@@ -30,46 +28,6 @@ void OnTriggered(QMenu* menu, QAction* action) {
                       ItemCommand(action)});
 }
 
-// Qt opens a submenu when its entry is clicked and never triggers the entry; this filter
-// makes a click (or Return) on an entry marked choosable trigger it and close the menus.
-class ChoosableParentFilter : public QObject {
-public:
-    explicit ChoosableParentFilter(QMenu* menu) : QObject(menu), menu_(menu) {
-        menu->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* ev) override {
-        if (watched != menu_) return false;
-        QAction* action = nullptr;
-        if (ev->type() == QEvent::MouseButtonRelease) {
-            auto* me = static_cast<QMouseEvent*>(ev);
-            if (me->button() != Qt::LeftButton) return false;
-            action = menu_->actionAt(me->position().toPoint());
-        } else if (ev->type() == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(ev);
-            if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter) return false;
-            action = menu_->activeAction();
-        } else {
-            return false;
-        }
-        const MenuEntry* entry = EntryOf(action);
-        if (!entry || !action->menu() || !entry->choosable || !action->isEnabled()) return false;
-        while (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
-            if (QApplication::activePopupWidget() == popup) break;
-        }
-        action->trigger();
-        return true;
-    }
-
-private:
-    QMenu* menu_;
-};
-
-} // namespace
-
-namespace {
 LabelStyle gLabelStyle = LabelStyle::QtMenu;
 } // namespace
 
@@ -202,7 +160,10 @@ QMenu* GiveSubmenu(QMenu* menu, QAction* entry, bool choosable) {
         auto* levelMenu = dynamic_cast<LevelMenu*>(menu);
         if (levelMenu && !levelMenu->hasChoosableFilter) {
             levelMenu->hasChoosableFilter = true;
-            new ChoosableParentFilter(menu);
+            toolbox::WatchChoosableParents(menu, [](const QAction* action) {
+                const MenuEntry* e = EntryOf(action);
+                return e && e->choosable;
+            });
         }
     }
     return sub;

@@ -6,7 +6,9 @@
 #include "toolbox/files/aliases.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTest>
 
 namespace menu_test {
 namespace {
@@ -116,6 +118,28 @@ TEST_F(EventsTest, SpecialEntriesOpenTheirFoldersAndEntriesThatOnlyLeadToSubmenu
     EXPECT_EQ(requests(), (std::vector<std::string>{"odoc /usr/share/applications",
                                                     "odoc " + tempHome.home().string(),
                                                     "odoc " + favorites().string()}));
+}
+
+// In Qt's own popups a click on a folder's entry opens the folder itself, and a click on an
+// entry that only leads to a submenu does nothing but open it.
+TEST_F(EventsTest, ClickingAFolderEntryInThePopupOpensTheFolder) {
+    const fs::path folder = makeFolder(favorites() / "Work");
+    makeFile(folder / "notes.txt");
+    QMenu* top = openStatusMenu();
+    QMenu* list = FindEntry(top, "menu02")->menu();
+    list->popup(QPoint(10, 10)); // fills it, as showing it does
+    QAction* work = FindEntry(list, "Work");
+    ASSERT_TRUE(work && work->menu());
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->actionGeometry(work).center());
+    EXPECT_EQ(requests(), std::vector<std::string>{"odoc " + folder.string()});
+    EXPECT_FALSE(list->isVisible()) << "choosing closes the menus";
+
+    top->popup(QPoint(10, 10));
+    QAction* favoritesEntry = FindEntry(top, "menu02");
+    QTest::mouseClick(top, Qt::LeftButton, {}, top->actionGeometry(favoritesEntry).center());
+    EXPECT_EQ(requests().size(), 1u);
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 TEST_F(EventsTest, AVanishedItemIsIgnored) {

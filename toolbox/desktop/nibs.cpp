@@ -1,5 +1,6 @@
 #include "toolbox/desktop/nibs.h"
 
+#include "toolbox/desktop/choosable_parents.h"
 #include "toolbox/desktop/input.h"
 
 #include <QAbstractButton>
@@ -344,51 +345,12 @@ void WireObject(QObject* object, QPointer<QWidget> formRoot) {
     }
 }
 
-// Choosable submenu parents: see nibs.h.
-class ChoosableParentFilter : public QObject {
-public:
-    explicit ChoosableParentFilter(QMenu* menu) : QObject(menu), menu_(menu) {
-        setObjectName(QStringLiteral("_velquinChoosableFilter"));
-        menu->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* ev) override {
-        if (watched != menu_) return false;
-        QAction* action = nullptr;
-        if (ev->type() == QEvent::MouseButtonRelease) {
-            auto* me = static_cast<QMouseEvent*>(ev);
-            if (me->button() != Qt::LeftButton) return false;
-            action = menu_->actionAt(me->position().toPoint());
-        } else if (ev->type() == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(ev);
-            if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter) return false;
-            action = menu_->activeAction();
-        } else {
-            return false;
-        }
-        if (!action || !action->menu() || !action->property(kChoosableActionProperty).toBool() ||
-            !action->isEnabled())
-            return false;
-        // Close the open menus first, as choosing any item does, then send the command.
-        while (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
-            if (QApplication::activePopupWidget() == popup) break;
-        }
-        menu_->hide();
-        action->trigger();
-        return true;
-    }
-
-private:
-    QMenu* menu_;
-};
-
 void MakeChoosable(QMenu* parentMenu, QAction* entry, bool choosable) {
     entry->setProperty(kChoosableActionProperty, choosable);
-    if (choosable && !parentMenu->findChild<ChoosableParentFilter*>(
-                         QStringLiteral("_velquinChoosableFilter"), Qt::FindDirectChildrenOnly))
-        new ChoosableParentFilter(parentMenu);
+    if (choosable)
+        WatchChoosableParents(parentMenu, [](const QAction* action) {
+            return action->property(kChoosableActionProperty).toBool();
+        });
 }
 
 void WireMenu(QMenu* menu, QPointer<QWidget> formRoot) {
