@@ -13,6 +13,22 @@ namespace {
 // Only the length matters beyond the first 12 bytes.
 constexpr std::size_t kReadLimit = kKeyFileSize;
 
+// The bytes of "Velquin Keys" when the whole file was read (a longer file gives none: its
+// length alone makes it count as no record); a missing file is no error.
+OSErr ReadKeysFile(std::vector<uint8_t>& whole) {
+    whole.clear();
+    FSSpec spec;
+    OSErr err = PrefSpec(kGeneralPrefsFile, kDontCreateFolder, spec);
+    if (err != noErr) return err;
+    std::vector<uint8_t> bytes;
+    int32_t length = 0;
+    err = ReadForkPrefix(spec, kReadLimit, bytes, length);
+    if (err != noErr) return err;
+    // The length of the whole fork decides, not what was read of it.
+    if (std::size_t(length) == bytes.size()) whole = std::move(bytes);
+    return noErr;
+}
+
 } // namespace
 
 KeyRecord ParseKeyRecord(std::span<const uint8_t> bytes) {
@@ -40,15 +56,9 @@ std::array<uint8_t, kKeyFileSize> SerializeKeyRecord(const KeyRecord& key) {
 
 OSErr ReadGeneralPreference(KeyRecord& key) {
     key = KeyRecord();
-    FSSpec spec;
-    OSErr err = PrefSpec(kGeneralPrefsFile, kDontCreateFolder, spec);
-    if (err != noErr) return err;
     std::vector<uint8_t> bytes;
-    int32_t length = 0;
-    err = ReadForkPrefix(spec, kReadLimit, bytes, length);
-    if (err != noErr) return err;
-    // The length of the whole fork decides, not what was read of it.
-    if (std::size_t(length) == bytes.size()) key = ParseKeyRecord(bytes);
+    if (OSErr err = ReadKeysFile(bytes); err != noErr) return err;
+    if (!bytes.empty()) key = ParseKeyRecord(bytes);
     return noErr;
 }
 
@@ -75,14 +85,9 @@ MenuKeyRec ParseMenuKeyRec(std::span<const uint8_t> bytes) {
 
 OSErr ReadMenuKeyRec(MenuKeyRec& keyRec) {
     keyRec = {1, 1, 1};
-    FSSpec spec;
-    OSErr err = PrefSpec(kGeneralPrefsFile, kDontCreateFolder, spec);
-    if (err != noErr) return err;
     std::vector<uint8_t> bytes;
-    int32_t length = 0;
-    err = ReadForkPrefix(spec, kReadLimit, bytes, length);
-    if (err != noErr) return err;
-    if (std::size_t(length) == bytes.size()) keyRec = ParseMenuKeyRec(bytes);
+    if (OSErr err = ReadKeysFile(bytes); err != noErr) return err;
+    if (!bytes.empty()) keyRec = ParseMenuKeyRec(bytes);
     return noErr;
 }
 

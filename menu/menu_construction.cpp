@@ -241,14 +241,8 @@ void InitPreferences() {
     common::ReadMenuExtraPreferences(gMenuExtraRecord);
 }
 
-bool OpenModule(std::string_view fileName, QMenu* menu, bool replace, OSType command) {
-    common::ItemListRead list = common::ReadItemList(fileName);
-    if (list.items.empty()) return false;
-    if (replace) {
-        DeleteMenuItems(menu);
-    } else if (CountItems(menu) > 0) {
-        AppendSeparator(menu);
-    }
+bool AppendModuleItems(common::ItemListRead& list, QMenu* menu,
+                       const std::function<void(const FSSpec&)>& insert) {
     bool found = false;
     for (common::ItemData& item : list.items) {
         if (item.isSeparator()) {
@@ -257,24 +251,36 @@ bool OpenModule(std::string_view fileName, QMenu* menu, bool replace, OSType com
         }
         FSSpec target;
         bool wasChanged = false;
-        // An updated record is used, not written back.
         if (common::ResolveItem(item, target, wasChanged) != noErr) continue;
         found = true;
-        if (command == kMultiCommand) {
-            // Folders (not application bundles) open as submenus, everything else is plain;
-            // the object is looked at once for both the decision and the entry.
-            ListedEntry described;
-            bool isRegular = false;
-            if (DescribeObject(target, described, isRegular) != noErr) continue;
-            if (IsPlainContainer(described))
-                InsertFileEntry(menu, target, true, &described);
-            else
-                InsertPlainEntry(menu, target, kMenuCommand, described, isRegular);
-        } else {
-            InsertPlainEntry(menu, target, command);
-        }
+        insert(target);
     }
     return found;
+}
+
+bool OpenModule(std::string_view fileName, QMenu* menu, bool replace, OSType command) {
+    common::ItemListRead list = common::ReadItemList(fileName);
+    if (list.items.empty()) return false;
+    if (replace) {
+        DeleteMenuItems(menu);
+    } else if (CountItems(menu) > 0) {
+        AppendSeparator(menu);
+    }
+    return AppendModuleItems(list, menu, [&](const FSSpec& target) {
+        if (command != kMultiCommand) {
+            InsertPlainEntry(menu, target, command);
+            return;
+        }
+        // Folders (not application bundles) open as submenus, everything else is plain; the
+        // object is looked at once for both the decision and the entry.
+        ListedEntry described;
+        bool isRegular = false;
+        if (DescribeObject(target, described, isRegular) != noErr) return;
+        if (IsPlainContainer(described))
+            InsertFileEntry(menu, target, true, &described);
+        else
+            InsertPlainEntry(menu, target, kMenuCommand, described, isRegular);
+    });
 }
 
 void InitializeMenu(QMenu* menu) {

@@ -232,19 +232,13 @@ int OpenModuleBrowseVolumes(QMenu* menu, int next) {
     common::ItemListRead list = common::ReadItemList(common::kBrowseVolumesModuleFile);
     if (list.items.empty()) return next;
     if (next > 1) AppendSeparator(menu);
-    for (common::ItemData& item : list.items) {
-        if (item.isSeparator()) {
-            AppendSeparator(menu);
-            continue;
-        }
-        FSSpec target;
-        bool wasChanged = false;
-        if (common::ResolveItem(item, target, wasChanged) != noErr) continue;
+    AppendModuleItems(list, menu, [menu](const FSSpec& item) {
+        FSSpec target = item;
         bool isFolder = false, wasAliased = false;
         if (ResolveAliasFileWithMountFlagsNoUI(target, true, isFolder, wasAliased, 0) != noErr)
-            continue;
+            return;
         InsertItemToMenu(menu, CountItems(menu) + 1, target, isFolder);
-    }
+    });
     return CountItems(menu) + 1;
 }
 

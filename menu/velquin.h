@@ -111,6 +111,11 @@ inline constexpr OSType kMultiCommand = toolbox::FourCC("MULI");
 void InitPreferences();
 void InitializeMenu(QMenu* menu);
 bool OpenModule(std::string_view fileName, QMenu* menu, bool replace, OSType command);
+// Walks a module's items in order: a separator appended to menu for each separator record,
+// each item that resolves handed to insert (an updated record is used, not written back).
+// Returns whether any item resolved.
+bool AppendModuleItems(common::ItemListRead& list, QMenu* menu,
+                       const std::function<void(const FSSpec&)>& insert);
 OSErr InsertItemToMenu(QMenu* menu, int index, const FSSpec& spec, bool maySubmenu);
 
 // ---- Submenus (submenus.cpp) -----------------------------------------------------------------

@@ -75,22 +75,10 @@ OSErr CanonicalPath(std::string path, std::string& out) {
     return noErr;
 }
 
-OSErr ErrnoToOSErr(int err) {
-    switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-        return fnfErr;
-    case EACCES:
-    case EPERM:
-        return permErr;
-    case ENAMETOOLONG:
-        return bdNamErr;
-    case ENOMEM:
-        return memFullErr;
-    default:
-        return ioErr;
-    }
+// Looking an object up: a path through something that is no folder, or through a loop of
+// links, names no object either.
+OSErr LookupErr(int err) {
+    return err == ENOTDIR || err == ELOOP ? fnfErr : OSErrFromErrno(err);
 }
 
 // ---- Object identity ------------------------------------------------------------------------
@@ -374,7 +362,7 @@ OSErr MakeAlias(const std::string& rawPath, const std::string* volumeName, Alias
     if (OSErr err = CanonicalPath(rawPath, path)) return err;
     if (path.size() > kAliasMaxPath) return bdNamErr;
     NodeStat st;
-    if (!StatNode(AT_FDCWD, path.c_str(), st)) return ErrnoToOSErr(errno);
+    if (!StatNode(AT_FDCWD, path.c_str(), st)) return LookupErr(errno);
     Volume volume = VolumeForPath(path);
     std::string name;
     if (volumeName && !volumeName->empty()) {
@@ -604,7 +592,7 @@ OSErr ResolveAliasFilePath(std::string& path, bool resolveAliasChains, bool& tar
     std::string current;
     if (OSErr err = CanonicalPath(path, current)) return err;
     struct stat st {};
-    if (::lstat(current.c_str(), &st) != 0) return ErrnoToOSErr(errno);
+    if (::lstat(current.c_str(), &st) != 0) return LookupErr(errno);
     if (!S_ISLNK(st.st_mode)) {
         targetIsFolder = S_ISDIR(st.st_mode);
         return noErr;
@@ -612,12 +600,12 @@ OSErr ResolveAliasFilePath(std::string& path, bool resolveAliasChains, bool& tar
     for (int hops = 1;; ++hops) {
         std::string target(PATH_MAX, '\0');
         ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-        if (n <= 0 || std::size_t(n) >= target.size()) return n < 0 ? ErrnoToOSErr(errno) : fnfErr;
+        if (n <= 0 || std::size_t(n) >= target.size()) return n < 0 ? LookupErr(errno) : fnfErr;
         target.resize(std::size_t(n));
         if (target.front() != '/') target = Join(DirName(current), target);
         std::string next;
         if (OSErr err = CanonicalPath(target, next)) return err == paramErr ? fnfErr : err;
-        if (::lstat(next.c_str(), &st) != 0) return ErrnoToOSErr(errno); // dangling
+        if (::lstat(next.c_str(), &st) != 0) return LookupErr(errno); // dangling
         current = std::move(next);
         if (S_ISLNK(st.st_mode) && resolveAliasChains) {
             if (hops >= kAliasMaxChain) return fnfErr; // a loop, or a chain too long to follow
