@@ -11,8 +11,8 @@
 
 #include <QAction>
 #include <QFile>
-
 #include <QMenu>
+
 #include <map>
 
 namespace menu {
