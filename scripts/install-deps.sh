@@ -13,6 +13,7 @@ packages=(
   dbus dbus-bin dbus-daemon python3-dbus
   xvfb xauth x11-utils
   fonts-dejavu-core adwaita-icon-theme hicolor-icon-theme shared-mime-info
+  e2fsprogs mount
 )
 
 missing=()

@@ -571,6 +571,8 @@ OSErr ResolveAliasToPath(AliasHandle& alias, std::string& path, bool& wasChanged
 
     std::string found, mountPath;
     if (OSErr err = ResolveRecord(rec, mountFlags, found, st, mountPath)) return err;
+    // Mounted somewhere else now, maybe a moment ago: the volume list must know that place.
+    if (mountPath != rec.mountPath) RecheckVolumes();
 
     AliasRecord updated;
     if (BuildRecord(found, st, {mountPath, rec.volumeId}, rec.volumeName, updated) == noErr) {

@@ -125,6 +125,10 @@ struct VolumeInfo {
 // file managers show. Past the end: nsvErr.
 OSErr GetIndVolume(int index, VolumeInfo& info);
 OSErr GetVolumeInfo(int16_t vRefNum, VolumeInfo& info);
+// The volumes are a snapshot, compared with the mount table at most every 100 ms; one who
+// has just seen the mount table change (a volume found at a new place) has the next question
+// compare at once.
+void RecheckVolumes();
 inline constexpr int16_t kStartupDiskVRefNum = -1;
 
 // ---- Folders (Folder Manager) -----------------------------------------------------------------

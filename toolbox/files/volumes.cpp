@@ -1,6 +1,7 @@
 // Volumes: the root file system is the startup disk (vRefNum -1); the mounts that GIO's volume
 // monitor reports (what Linux file managers show in their sidebars) follow in its order. Each
 // mount path gets a vRefNum (-2, -3, ...) on first sight that stays the same for the process.
+// The list is a snapshot, taken again when the kernel says the mount table has changed.
 
 #include "toolbox/files/files.h"
 
@@ -8,8 +9,10 @@
 
 #include <chrono>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -31,7 +34,19 @@ struct VolumeTable {
     std::vector<Volume> current; // the last snapshot, startup disk first
     bool loaded = false;
     std::chrono::steady_clock::time_point loadedAt;
+    // The kernel marks this file when the mount table changes; looked at now and then.
+    int mountsFd = -2; // -2: not opened yet, -1: cannot be
+    std::chrono::steady_clock::time_point checkedAt;
+    bool recheck = false; // look at once, next time
 };
+
+// Whether the mount table changed since the last look (and forgets that it did).
+bool MountsChanged(VolumeTable& t) {
+    if (t.mountsFd == -2) t.mountsFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (t.mountsFd < 0) return false;
+    pollfd p{t.mountsFd, POLLPRI, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR));
+}
 
 VolumeTable& Table() {
     static VolumeTable table;
@@ -91,6 +106,8 @@ std::string StartupDiskName() {
 // that keeps the monitor alive gets the list its main loop keeps up to date.
 void Reload(VolumeTable& t) {
     static const std::string startupName = StartupDiskName();
+    MountsChanged(t); // a change from now on is one this snapshot may have missed
+    t.checkedAt = std::chrono::steady_clock::now();
     std::vector<Volume> volumes;
     volumes.push_back({kStartupDiskVRefNum, startupName, "/"});
 
@@ -140,10 +157,20 @@ void Reload(VolumeTable& t) {
     t.loadedAt = std::chrono::steady_clock::now();
 }
 
-// Reloads when the snapshot is missing or more than two seconds old.
+// Reloads when the snapshot is missing, more than two seconds old, or the mount table has
+// changed since it was taken. Paths are turned into volumes many times in a row, so the
+// mount table is looked at no more than every 100 ms unless a recheck was asked for.
 void EnsureFresh(VolumeTable& t) {
-    if (!t.loaded || std::chrono::steady_clock::now() - t.loadedAt > std::chrono::seconds(2))
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    if (!t.loaded || now - t.loadedAt > seconds(2)) {
         Reload(t);
+        return;
+    }
+    if (!t.recheck && now - t.checkedAt < milliseconds(100)) return;
+    t.recheck = false;
+    t.checkedAt = now;
+    if (MountsChanged(t)) Reload(t);
 }
 
 void Fill(const Volume& v, VolumeInfo& info) {
@@ -160,6 +187,12 @@ bool UnderMount(const std::string& path, const std::string& mountPath) {
 }
 
 } // namespace
+
+void RecheckVolumes() {
+    VolumeTable& t = Table();
+    std::lock_guard lock(t.mutex);
+    t.recheck = true;
+}
 
 OSErr GetIndVolume(int index, VolumeInfo& info) {
     if (index < 1) return paramErr;
