@@ -82,12 +82,14 @@ AliasHandle AliasTo(const fs::path& path) {
 // Runs one resolution per iteration on a fresh copy of the record, timing each by hand so that
 // the slowest can be reported.
 template <class Setup>
-void ResolveTimed(benchmark::State& state, const fs::path& target, Setup&& change, OSErr expected) {
+void ResolveTimed(benchmark::State& state, const fs::path& target, Setup&& change, OSErr expected,
+                  bool searchEachTime = true) {
     BenchHome::touch(target.string());
     const AliasHandle original = AliasTo(target);
     change();
     double worst = 0;
     for (auto _ : state) {
+        if (searchEachTime) ForgetFruitlessSearches();
         AliasHandle alias = original;
         std::string path;
         bool changed = false;
@@ -179,6 +181,15 @@ void BM_ResolveDeadAlias(benchmark::State& state) {
         state, target, [&] { fs::remove(target); }, fnfErr);
 }
 BENCHMARK(BM_ResolveDeadAlias)->UseManualTime();
+
+// The same dead alias asked about again, as a menu does each time it opens: the fruitless
+// search is not made again.
+void BM_ResolveDeadAliasAgain(benchmark::State& state) {
+    const fs::path target = Home().home() / kTargetFolder / "dead-again.txt";
+    ResolveTimed(
+        state, target, [&] { fs::remove(target); }, fnfErr, false);
+}
+BENCHMARK(BM_ResolveDeadAliasAgain)->UseManualTime();
 
 // Dead, recorded at the top of the home folder: the search starts at the home folder itself.
 void BM_ResolveDeadAliasAtHomeTop(benchmark::State& state) {

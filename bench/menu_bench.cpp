@@ -11,6 +11,7 @@
 //                  applications off; TopLevelWithProcesses has them on, from /proc).
 //   BareTopLevel   five lists of 91 paths read, each path looked at with lstat, one entry
 //                  with an icon per item, an empty QMenu for each folder.
+//   TopLevelWithTenDeadItems  the top level with ten dead items more (not part of the goal).
 //
 // Goal: Folder10k within 1.5x of BareFolder10k, TopLevel within 1.5x of BareTopLevel.
 
@@ -139,6 +140,34 @@ void TopLevel(benchmark::State& state) {
     state.counters["entries"] = double(total);
 }
 
+// The top level again with ten of the menu's own 91 items dead (their files deleted): each dead
+// item is searched for on every opening, within its own bound. Not part of the goal; it shows
+// what dead items cost.
+void TopLevelWithTenDeadItems(benchmark::State& state) {
+    WriteKeys(false);
+    const char* file = "Velquin Menu Setting";
+    const common::ItemListRead original = common::ReadItemList(file);
+    std::vector<common::ItemData> items = original.items;
+    const fs::path graveyard = gRoot / "home/items/dead";
+    fs::create_directories(graveyard);
+    for (int i = 0; i < 10; ++i) {
+        const fs::path p = graveyard / ("gone " + std::to_string(i) + ".txt");
+        std::ofstream(p.string()).flush();
+        common::ItemData item;
+        toolbox::NewAliasFromPath(p.string(), item.alias);
+        fs::remove(p);
+        items.push_back(std::move(item));
+    }
+    common::WriteItemList(file, items);
+    for (auto _ : state) {
+        menu::MainEventHandler(
+            {toolbox::kEventClassMenu, menu::kEventMenuPopulate, menu::gStatusMenu, 0, 0});
+        QCoreApplication::processEvents();
+    }
+    state.counters["entries"] = double(menu::CountItems(menu::gStatusMenu));
+    common::WriteItemList(file, original.items);
+}
+
 // ---- The bare programs ------------------------------------------------------------------------
 
 QIcon IconForName(const QString& name, bool folder) {
@@ -265,6 +294,7 @@ BENCHMARK(TopLevel)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(BareTopLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TopLevelWithTenDeadItems)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

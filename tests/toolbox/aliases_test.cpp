@@ -405,6 +405,41 @@ TEST_F(HomeTest, ResolutionFollowsTheTargetNearby) {
     }
 }
 
+// A search that found nothing is kept for a while: the object seen again at its recorded
+// path, or its recorded folder changing, ends that at once.
+TEST_F(HomeTest, AFruitlessSearchIsNotRepeatedUntilTheRecordedFolderChanges) {
+    const fs::path home = fs::canonical(tempHome.home());
+    const fs::path target = writeFile(home / "Work/Project/notes.txt", "x");
+    fs::create_directories(home / "Work/Other");
+    fs::create_directories(home / "Far/A/B/C/D");
+    AliasHandle alias;
+    ASSERT_EQ(NewAliasFromPath(target, alias), noErr);
+    std::string path;
+    bool changed = false;
+
+    fs::rename(target, home / "Far/A/B/C/D/notes.txt"); // out of reach
+    ASSERT_EQ(ResolveAliasToPath(alias, path, changed), fnfErr);
+    fs::rename(home / "Far/A/B/C/D/notes.txt", home / "Work/Other/notes.txt");
+    EXPECT_EQ(ResolveAliasToPath(alias, path, changed), fnfErr)
+        << "within reach again, but nothing changed in its recorded folder";
+
+    fs::rename(home / "Work/Other/notes.txt", target); // back where it was recorded
+    ASSERT_EQ(ResolveAliasToPath(alias, path, changed), noErr);
+    EXPECT_EQ(path, target.string());
+
+    fs::rename(target, home / "Far/A/B/C/D/notes.txt");
+    ASSERT_EQ(ResolveAliasToPath(alias, path, changed), fnfErr);
+    fs::rename(home / "Far/A/B/C/D/notes.txt", home / "Work/Other/notes.txt");
+    // The recorded folder changes; its time is set apart as well, for file systems whose
+    // clock would give the same coarse time as the move out did a moment ago.
+    writeFile(home / "Work/Project/new.txt", "y");
+    fs::last_write_time(home / "Work/Project",
+                        fs::last_write_time(home / "Work/Project") + std::chrono::seconds(2));
+    ASSERT_EQ(ResolveAliasToPath(alias, path, changed), noErr);
+    EXPECT_EQ(path, (home / "Work/Other/notes.txt").string());
+    EXPECT_TRUE(changed);
+}
+
 TEST_F(HomeTest, AReusedInodeWithAnotherBirthTimeIsNotTheTarget) {
     const fs::path home = fs::canonical(tempHome.home());
     const auto target = writeFile(home / "Docs/letter.txt", "x");

@@ -11,10 +11,12 @@
 #include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace toolbox {
@@ -547,7 +549,72 @@ OSErr ResolveRecord(const AliasRecord& rec, uint32_t mountFlags, std::string& fo
     return fnfErr;
 }
 
+// ---- Searches that found nothing ----------------------------------------------------------
+
+// A search that found nothing is not made again for a while: a menu resolves its items every
+// time it opens, and a dead item would cost its whole search each time. The answer is kept
+// for 30 seconds and dropped at once when the recorded parent folder changes (the usual way
+// for the object to come back near it); an object back at its recorded path is found before
+// this is asked.
+struct NotFound {
+    std::chrono::steady_clock::time_point when;
+    struct stat parent; // st_ino 0: the parent was gone
+};
+
+struct NotFoundMemo {
+    std::mutex mutex;
+    std::unordered_map<std::string, NotFound> byRecord; // by the record's bytes
+};
+
+NotFoundMemo& TheNotFoundMemo() {
+    static NotFoundMemo memo;
+    return memo;
+}
+
+constexpr auto kNotFoundLifetime = std::chrono::seconds(30);
+constexpr size_t kNotFoundLimit = 1024;
+
+struct stat ParentState(const AliasRecord& rec) {
+    struct stat st {};
+    if (::stat(DirName(rec.path).c_str(), &st) != 0) st = {};
+    return st;
+}
+
+bool SameFolderState(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+std::string RecordKey(const AliasHandle& alias) {
+    return std::string(alias.begin(), alias.end());
+}
+
+bool RecentlyNotFound(const AliasHandle& alias, const AliasRecord& rec) {
+    NotFoundMemo& memo = TheNotFoundMemo();
+    std::lock_guard lock(memo.mutex);
+    auto it = memo.byRecord.find(RecordKey(alias));
+    if (it == memo.byRecord.end()) return false;
+    if (std::chrono::steady_clock::now() - it->second.when < kNotFoundLifetime &&
+        SameFolderState(it->second.parent, ParentState(rec)))
+        return true;
+    memo.byRecord.erase(it);
+    return false;
+}
+
+void RememberNotFound(const AliasHandle& alias, const AliasRecord& rec) {
+    NotFoundMemo& memo = TheNotFoundMemo();
+    std::lock_guard lock(memo.mutex);
+    if (memo.byRecord.size() >= kNotFoundLimit) memo.byRecord.clear();
+    memo.byRecord[RecordKey(alias)] = {std::chrono::steady_clock::now(), ParentState(rec)};
+}
+
 } // namespace
+
+void ForgetFruitlessSearches() {
+    NotFoundMemo& memo = TheNotFoundMemo();
+    std::lock_guard lock(memo.mutex);
+    memo.byRecord.clear();
+}
 
 // ---- Path forms ---------------------------------------------------------------------------
 
@@ -569,8 +636,12 @@ OSErr ResolveAliasToPath(AliasHandle& alias, std::string& path, bool& wasChanged
         return noErr;
     }
 
+    if (RecentlyNotFound(alias, rec)) return fnfErr;
     std::string found, mountPath;
-    if (OSErr err = ResolveRecord(rec, mountFlags, found, st, mountPath)) return err;
+    if (OSErr err = ResolveRecord(rec, mountFlags, found, st, mountPath)) {
+        if (err == fnfErr) RememberNotFound(alias, rec);
+        return err;
+    }
     // Mounted somewhere else now, maybe a moment ago: the volume list must know that place.
     if (mountPath != rec.mountPath) RecheckVolumes();
 

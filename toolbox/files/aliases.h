@@ -93,6 +93,10 @@ OSErr ResolveAliasFileWithMountFlagsNoUI(FSSpec& spec, bool resolveAliasChains,
 // The same operations on absolute paths, for callers that hold paths rather than FSSpecs.
 
 OSErr NewAliasFromPath(const std::string& path, AliasHandle& alias);
+// A search that found nothing is not made again for the same record for 30 seconds, unless
+// the recorded parent folder changes meanwhile (the object back at its recorded path is
+// always found). This makes the next resolution of every record search again.
+void ForgetFruitlessSearches();
 OSErr ResolveAliasToPath(AliasHandle& alias, std::string& path, bool& wasChanged,
                          uint32_t mountFlags = 0);
 OSErr ResolveAliasFilePath(std::string& path, bool resolveAliasChains, bool& targetIsFolder,
