@@ -13,22 +13,6 @@ namespace {
 // Only the length matters beyond the first 12 bytes.
 constexpr std::size_t kReadLimit = kKeyFileSize;
 
-// The bytes of "Velquin Keys" when the whole file was read (a longer file gives none: its
-// length alone makes it count as no record); a missing file is no error.
-OSErr ReadKeysFile(std::vector<uint8_t>& whole) {
-    whole.clear();
-    FSSpec spec;
-    OSErr err = PrefSpec(kGeneralPrefsFile, kDontCreateFolder, spec);
-    if (err != noErr) return err;
-    std::vector<uint8_t> bytes;
-    int32_t length = 0;
-    err = ReadForkPrefix(spec, kReadLimit, bytes, length);
-    if (err != noErr) return err;
-    // The length of the whole fork decides, not what was read of it.
-    if (std::size_t(length) == bytes.size()) whole = std::move(bytes);
-    return noErr;
-}
-
 } // namespace
 
 KeyRecord ParseKeyRecord(std::span<const uint8_t> bytes) {
@@ -57,8 +41,10 @@ std::array<uint8_t, kKeyFileSize> SerializeKeyRecord(const KeyRecord& key) {
 OSErr ReadGeneralPreference(KeyRecord& key) {
     key = KeyRecord();
     std::vector<uint8_t> bytes;
-    if (OSErr err = ReadKeysFile(bytes); err != noErr) return err;
-    if (!bytes.empty()) key = ParseKeyRecord(bytes);
+    bool whole = false;
+    if (OSErr err = ReadSmallPrefFile(kGeneralPrefsFile, kReadLimit, bytes, whole); err != noErr)
+        return err;
+    if (whole) key = ParseKeyRecord(bytes);
     return noErr;
 }
 
@@ -86,8 +72,10 @@ MenuKeyRec ParseMenuKeyRec(std::span<const uint8_t> bytes) {
 OSErr ReadMenuKeyRec(MenuKeyRec& keyRec) {
     keyRec = {1, 1, 1};
     std::vector<uint8_t> bytes;
-    if (OSErr err = ReadKeysFile(bytes); err != noErr) return err;
-    if (!bytes.empty()) keyRec = ParseMenuKeyRec(bytes);
+    bool whole = false;
+    if (OSErr err = ReadSmallPrefFile(kGeneralPrefsFile, kReadLimit, bytes, whole); err != noErr)
+        return err;
+    if (whole) keyRec = ParseMenuKeyRec(bytes);
     return noErr;
 }
 

@@ -36,6 +36,18 @@ OSErr ReadForkPrefix(const FSSpec& spec, std::size_t maxBytes, std::vector<uint8
     return err != noErr ? err : closeErr;
 }
 
+OSErr ReadSmallPrefFile(std::string_view fileName, std::size_t maxBytes,
+                        std::vector<uint8_t>& bytes, bool& whole) {
+    bytes.clear();
+    whole = false;
+    FSSpec spec;
+    if (OSErr err = PrefSpec(fileName, kDontCreateFolder, spec); err != noErr) return err;
+    int32_t length = 0;
+    if (OSErr err = ReadForkPrefix(spec, maxBytes, bytes, length); err != noErr) return err;
+    whole = std::size_t(length) == bytes.size();
+    return noErr;
+}
+
 OSErr ReplacePrefFile(std::string_view fileName, std::span<const uint8_t> bytes) {
     FSSpec spec;
     OSErr err = PrefSpec(fileName, kCreateFolder, spec);

@@ -24,6 +24,12 @@ toolbox::OSErr PrefSpec(std::string_view fileName, bool create, toolbox::FSSpec&
 toolbox::OSErr ReadForkPrefix(const toolbox::FSSpec& spec, std::size_t maxBytes,
                               std::vector<uint8_t>& bytes, int32_t& length);
 
+// Reads a file of the Preferences folder of at most maxBytes: whole tells whether the bytes
+// are the whole file (a longer file is read only so far, and its length alone makes it no
+// valid record). A missing file gives fnfErr.
+toolbox::OSErr ReadSmallPrefFile(std::string_view fileName, std::size_t maxBytes,
+                                 std::vector<uint8_t>& bytes, bool& whole);
+
 // Writes a whole data fork into the Preferences folder atomically, creating the folder and
 // the file (creator 'ZQKO', type 'pref') when missing.
 toolbox::OSErr ReplacePrefFile(std::string_view fileName, std::span<const uint8_t> bytes);

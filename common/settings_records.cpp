@@ -51,15 +51,13 @@ std::array<uint8_t, kBrowseSettingsSize> SerializeBrowseSettings(const CustomPre
 
 OSErr ReadCustomPref(CustomPref& customPref, ExtendPref& extendPref) {
     SetBrowseDefaults(customPref, extendPref);
-    FSSpec spec;
-    OSErr err = PrefSpec(kBrowseSettingsFile, kDontCreateFolder, spec);
-    if (err != noErr) return err;
     std::vector<uint8_t> bytes;
-    int32_t length = 0;
-    err = ReadForkPrefix(spec, kBrowseSettingsSize, bytes, length);
-    if (err != noErr) return err;
+    bool whole = false;
+    if (OSErr err = ReadSmallPrefFile(kBrowseSettingsFile, kBrowseSettingsSize, bytes, whole);
+        err != noErr)
+        return err;
     // Decide by the fork's whole length: a longer file must not pass as a 20-byte one.
-    if (std::size_t(length) == bytes.size()) ApplyBrowseSettings(bytes, customPref, extendPref);
+    if (whole) ApplyBrowseSettings(bytes, customPref, extendPref);
     return noErr;
 }
 
