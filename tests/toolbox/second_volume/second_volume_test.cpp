@@ -1,123 +1,40 @@
 // A second volume: an ext2 image on a loop device, mounted under /media inside a mount
-// namespace of this process's own, so no other process sees it and it goes away with the
-// process. Needs root (a mount namespace, loop devices, mount); skipped otherwise.
+// namespace of this process's own (see support/loop_volume.h). Needs root; skipped otherwise.
 
+#include "support/loop_volume.h"
 #include "support/temp_home.h"
 #include "toolbox/files/aliases.h"
 #include "toolbox/files/files.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/loop.h>
-#include <sched.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
-#include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace toolbox;
 using velquin::testing::HomeTest;
+using velquin::testing::LoopVolume;
 using velquin::testing::writeFile;
 
 namespace {
 
-bool gPrivateMounts = false; // this process has a mount namespace of its own
-
 constexpr const char* kUuid = "5e1f0c1a-7d1e-4c9a-9b57-0a11a5000001";
 constexpr const char* kLabel = "Velquin Test";
-
-bool RunProgram(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int err = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A loop device showing image. It lets go of the image once nothing uses it: the returned
-// descriptor is kept open for the whole test (so the device can be mounted again), and when
-// it closes, at the end or when the process dies, the device is free again.
-struct Loop {
-    std::string device;
-    int fd = -1;
-};
-
-Loop AttachLoop(const std::string& image) {
-    Loop loop;
-    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-    const int backing = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
-    for (int attempt = 0; control >= 0 && backing >= 0 && attempt < 8; ++attempt) {
-        const int n = ::ioctl(control, LOOP_CTL_GET_FREE);
-        if (n < 0) break;
-        const std::string device = "/dev/loop" + std::to_string(n);
-        const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) break; // no device node for it (no udev here)
-        loop_config config{};
-        config.fd = uint32_t(backing);
-        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
-        if (::ioctl(fd, LOOP_CONFIGURE, &config) == 0) { // let go once fd is closed, too
-            loop = {device, fd};
-            break;
-        }
-        ::close(fd); // taken by another process meanwhile: ask again
-    }
-    if (backing >= 0) ::close(backing);
-    if (control >= 0) ::close(control);
-    return loop;
-}
 
 class SecondVolumeTest : public HomeTest {
 protected:
     void SetUp() override {
-        if (!gPrivateMounts) GTEST_SKIP() << "needs root: a mount namespace of its own";
-        image_ = (tempHome.root() / "disk.img").string();
-        { std::ofstream(image_).flush(); }
-        ASSERT_EQ(::truncate(image_.c_str(), 4 << 20), 0);
-        if (!RunProgram({"mkfs.ext2", "-q", "-F", "-L", kLabel, "-U", kUuid, image_}))
-            GTEST_SKIP() << "mkfs.ext2 is not available";
-        // /media and /dev/disk get file systems of this namespace's own: what is made in
-        // them is seen by no other process. Where udev does not run, /dev/disk is made first
-        // and left (empty) behind: removing it could take it from under a test running
-        // beside this one.
-        ::mkdir("/media", 0755);
-        ASSERT_EQ(::mount("velquin-media", "/media", "tmpfs", 0, "size=64k"), 0);
-        ::mkdir("/dev/disk", 0755);
-        ASSERT_EQ(::mount("velquin-disk", "/dev/disk", "tmpfs", 0, "size=64k"), 0);
-        loop_ = AttachLoop(image_);
-        if (loop_.device.empty()) GTEST_SKIP() << "no free loop device";
-        fs::create_directories("/dev/disk/by-uuid");
-        fs::create_symlink(loop_.device, std::string("/dev/disk/by-uuid/") + kUuid);
+        volume_ = std::make_unique<LoopVolume>(tempHome.root() / "disk.img", kLabel, kUuid);
+        if (!volume_->ok()) GTEST_SKIP() << volume_->why();
         ASSERT_TRUE(MountAt(mountPoint_));
     }
-    void TearDown() override {
-        for (const std::string& m : {elsewhere_, mountPoint_})
-            ::umount2(m.c_str(), MNT_DETACH);
-        if (loop_.fd >= 0) ::close(loop_.fd);
-        ::umount2("/dev/disk", MNT_DETACH);
-        ::umount2("/media", MNT_DETACH);
-    }
+    void TearDown() override { volume_.reset(); }
     bool MountAt(const std::string& where, unsigned long flags = 0) {
-        fs::create_directories(where);
-        return ::mount(loop_.device.c_str(), where.c_str(), "ext2", flags, nullptr) == 0;
+        return volume_->mountAt(where, flags);
     }
     // The volume mounted at path, found by walking the volumes as Browse Volumes does.
     bool FindVolume(const std::string& path, VolumeInfo& found) {
@@ -132,8 +49,7 @@ protected:
 
     const std::string mountPoint_ = std::string("/media/") + kLabel;
     const std::string elsewhere_ = "/media/Velquin Test 1";
-    std::string image_;
-    Loop loop_;
+    std::unique_ptr<LoopVolume> volume_;
 };
 
 TEST_F(SecondVolumeTest, ListedAfterTheStartupDiskAndReachedThroughSpecifications) {
@@ -180,7 +96,7 @@ TEST_F(SecondVolumeTest, AliasesFindTheirVolumeByItsIdentityWhereverItIsMounted)
     EXPECT_EQ(path, file);
     EXPECT_FALSE(wasChanged);
 
-    ASSERT_EQ(::umount2(mountPoint_.c_str(), 0), 0);
+    ASSERT_TRUE(volume_->unmount(mountPoint_));
     EXPECT_EQ(ResolveAliasToPath(alias, path, wasChanged), nsvErr);
 
     // Mounted again under another name, as a second disk of the same label would be.
@@ -202,7 +118,7 @@ TEST_F(SecondVolumeTest, AliasesFindTheirVolumeByItsIdentityWhereverItIsMounted)
 
 TEST_F(SecondVolumeTest, AReadOnlyVolumeSaysSoAndRefusesWrites) {
     writeFile(mountPoint_ + "/kept.txt", "x");
-    ASSERT_EQ(::umount2(mountPoint_.c_str(), 0), 0);
+    ASSERT_TRUE(volume_->unmount(mountPoint_));
     ASSERT_TRUE(MountAt(elsewhere_, MS_RDONLY));
     VolumeInfo vol;
     ASSERT_TRUE(FindVolume(elsewhere_, vol));
@@ -219,8 +135,6 @@ TEST_F(SecondVolumeTest, AReadOnlyVolumeSaysSoAndRefusesWrites) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    // Before any thread starts: a process with threads cannot leave its mount namespace.
-    gPrivateMounts = ::unshare(CLONE_NEWNS) == 0 &&
-                     ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    velquin::testing::EnterPrivateMountNamespace(); // before any thread starts
     return RUN_ALL_TESTS();
 }
