@@ -3,6 +3,7 @@
 #include "toolbox/desktop/icon_family.h"
 
 #include "support/temp_home.h"
+#include "support/test_application.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@ using namespace toolbox;
 using velquin::testing::HomeTest;
 
 namespace {
-
-void EnsureApp() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    static int argc = 1;
-    static char arg0[] = "toolbox_tests";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);
-}
 
 uint32_t BE32(const IconFamilyBytes& b, size_t at) {
     return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
@@ -79,7 +72,7 @@ void ExpectSamePixels(const QImage& expected, const QImage& actual, int toleranc
 
 class IconFamilyTest : public HomeTest {
 protected:
-    void SetUp() override { EnsureApp(); }
+    void SetUp() override { velquin::testing::EnsureTestApplication(); }
 };
 
 TEST(IconChannelTest, PackingRoundTripsAndTheReaderRejectsDamage) {

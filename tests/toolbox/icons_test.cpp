@@ -6,6 +6,7 @@
 #include "toolbox/files/resources.h"
 
 #include "support/temp_home.h"
+#include "support/test_application.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,6 @@ using velquin::testing::writeFile;
 
 namespace {
 
-void EnsureApp() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    static int argc = 1;
-    static char arg0[] = "toolbox_tests";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);
-}
-
 QImage Solid(int size, QColor color) {
     QImage img(size, size, QImage::Format_ARGB32);
     img.fill(color);
@@ -43,7 +36,7 @@ QColor CentreColour(const IconRef& icon) {
 class IconsTest : public HomeTest {
 protected:
     void SetUp() override {
-        EnsureApp();
+        velquin::testing::EnsureTestApplication();
         FlushIconCaches();
     }
     std::string Path(const char* name) { return (tempHome.home() / name).string(); }

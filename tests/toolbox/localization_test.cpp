@@ -2,6 +2,8 @@
 
 #include "toolbox/desktop/localization.h"
 
+#include "support/test_application.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,18 +14,9 @@ using namespace toolbox;
 
 namespace {
 
-// A QApplication, as the other desktop tests in this program need one.
-void EnsureApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char arg0[] = "toolbox_tests";
-    static char* argv[] = {arg0, nullptr};
-    new QApplication(argc, argv);
-}
-
 class LocalizationTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureApp(); }
+    void SetUp() override { velquin::testing::EnsureTestApplication(); }
     void TearDown() override { InstallLocalization(QStringLiteral("en")); }
 };
 

@@ -3,6 +3,7 @@
 #include "toolbox/desktop/menu_link.h"
 
 #include "support/temp_home.h"
+#include "support/test_application.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -24,15 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const QString kConnection = QStringLiteral("velquin-menu-link-test");
-
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "toolbox_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives for the rest of the run
-}
 
 std::vector<std::string> readLines(const fs::path& path) {
     std::vector<std::string> lines;
@@ -59,7 +51,7 @@ std::vector<std::string> waitForLines(const fs::path& path, std::size_t n) {
 class MenuLinkTest : public velquin::testing::HomeTest {
 protected:
     void SetUp() override {
-        ensureApplication();
+        velquin::testing::EnsureTestApplication();
         // A bus of our own with no services to activate: nothing on the machine (a real file
         // manager, say) can be started by what the tests send.
         const fs::path config = tempHome.root() / "bus.conf";

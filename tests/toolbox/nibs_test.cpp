@@ -2,6 +2,8 @@
 
 #include "toolbox/desktop/nibs.h"
 
+#include "support/test_application.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -28,16 +30,6 @@ using namespace toolbox;
 
 namespace {
 
-QApplication* EnsureApp() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
-    static int argc = 1;
-    static char arg0[] = "toolbox_tests";
-    static char* argv[] = {arg0, nullptr};
-    auto* app = new QApplication(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    return app;
-}
-
 void FlushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
@@ -58,7 +50,7 @@ const std::vector<EventTypeSpec> kAllTypes = {
 class NibTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EnsureApp();
+        velquin::testing::EnsureTestApplication();
         AddNibSearchDirectory((std::filesystem::path(__FILE__).parent_path() / "nibs").string());
         ASSERT_EQ(CreateNibReference("probe", nib), noErr);
         WindowRef created = nullptr;

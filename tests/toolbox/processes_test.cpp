@@ -1,6 +1,7 @@
 #include "toolbox/desktop/processes.h"
 
 #include "support/temp_home.h"
+#include "support/test_application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -321,16 +322,6 @@ TEST(ProcessesOnThisMachine, ThisProgramIsListedAsItself) {
 
 namespace {
 
-// QProcess waits on the event machinery of an application object.
-void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "toolbox_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv); // lives for the rest of the run
-}
-
 // Waits for a process to print a line; returns it without the line end.
 std::string readLineFrom(QProcess& process, int timeoutMs = 10000) {
     QElapsedTimer timer;
@@ -357,7 +348,7 @@ void stop(QProcess& process) {
 TEST(ProcessesOnX11, FrontProcessAndActivationGoThroughTheWindowManager) {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         GTEST_SKIP() << "Xvfb is not installed";
-    ensureApplication();
+    velquin::testing::EnsureTestApplication();
     velquin::testing::TempHome home;
     // The peer program counts as an application through a desktop entry of its own.
     writeFile(home.dataHome() / "applications" / "peer.desktop",
