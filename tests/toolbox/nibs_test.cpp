@@ -51,7 +51,7 @@ class NibTest : public ::testing::Test {
 protected:
     void SetUp() override {
         velquin::testing::EnsureTestApplication();
-        AddNibSearchDirectory((std::filesystem::path(__FILE__).parent_path() / "nibs").string());
+        AddNibSearchDirectory(VELQUIN_TEST_NIBS_DIR);
         ASSERT_EQ(CreateNibReference("probe", nib), noErr);
         WindowRef created = nullptr;
         ASSERT_EQ(CreateWindowFromNib(nib, "ProbeWindow", created), noErr);

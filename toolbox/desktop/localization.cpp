@@ -1,30 +1,45 @@
 #include "toolbox/desktop/localization.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
+#include <QDirIterator>
 #include <QLocale>
 #include <QTranslator>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace toolbox {
 
 namespace {
 
-std::unique_ptr<QTranslator> gTranslator;
+std::vector<std::unique_ptr<QTranslator>> gTranslators;
 QString gInstalledLanguage;
 
-QString TranslationPath(const QString& language) {
-    return QStringLiteral(":/translations/velquin_%1.qm").arg(language);
+// Every table for language: "velquin_<lang>.qm" holds the keys, further tables
+// ("<area>_<lang>.qm") the texts of one area of the programs each.
+QStringList TranslationPaths(const QString& language) {
+    QStringList paths;
+    const QString suffix = QLatin1Char('_') + language + QStringLiteral(".qm");
+    QDirIterator it(QStringLiteral(":/translations"), {QLatin1Char('*') + suffix}, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        // Table names hold no "_": "velquin_de_AT.qm" is a table of "de_AT", never of "AT".
+
+        const QString stem = it.fileName().chopped(suffix.size());
+        if (!stem.isEmpty() && !stem.contains(QLatin1Char('_'))) paths << path;
+    }
+    paths.sort();
+    return paths;
 }
 
-// "de_DE" -> "de_DE", then "de"; the first existing table wins.
+// "de_DE" -> "de_DE", then "de"; the first language with a table wins.
 QString FindTable(const QString& language) {
     QString name = language;
     name.replace(QLatin1Char('-'), QLatin1Char('_'));
     while (!name.isEmpty()) {
-        if (QFile::exists(TranslationPath(name))) return name;
+        if (!TranslationPaths(name).isEmpty()) return name;
         int cut = name.lastIndexOf(QLatin1Char('_'));
         if (cut < 0) break;
         name.truncate(cut);
@@ -46,17 +61,20 @@ bool InstallLocalization(const QString& language) {
         if (found.isEmpty()) found = FindTable(QStringLiteral("en"));
     }
 
-    if (gTranslator) {
-        if (QCoreApplication::instance()) QCoreApplication::removeTranslator(gTranslator.get());
-        gTranslator.reset();
-        gInstalledLanguage.clear();
+    for (auto& translator : gTranslators) {
+        if (QCoreApplication::instance()) QCoreApplication::removeTranslator(translator.get());
     }
+    gTranslators.clear();
+    gInstalledLanguage.clear();
     if (found.isEmpty()) return false;
 
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(TranslationPath(found))) return false;
-    if (QCoreApplication::instance()) QCoreApplication::installTranslator(translator.get());
-    gTranslator = std::move(translator);
+    for (const QString& path : TranslationPaths(found)) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(path)) continue;
+        if (QCoreApplication::instance()) QCoreApplication::installTranslator(translator.get());
+        gTranslators.push_back(std::move(translator));
+    }
+    if (gTranslators.empty()) return false;
     gInstalledLanguage = found;
     return true;
 }
@@ -69,9 +87,11 @@ QString CopyLocalizedString(std::string_view key) {
     std::string source(key); // translate() wants a NUL-terminated source text
     // With no application, or no table installed, translate() gives the key back; use the
     // translator directly in the first case so lookups work before QApplication exists.
-    if (!QCoreApplication::instance() && gTranslator) {
-        QString text = gTranslator->translate(kLocalizationContext, source.c_str());
-        if (!text.isNull()) return text;
+    if (!QCoreApplication::instance()) {
+        for (const auto& translator : gTranslators) {
+            QString text = translator->translate(kLocalizationContext, source.c_str());
+            if (!text.isNull()) return text;
+        }
         return QString::fromUtf8(source);
     }
     return QCoreApplication::translate(kLocalizationContext, source.c_str());

@@ -1,7 +1,8 @@
 #pragma once
-// Localised texts by key. The tables are Qt Linguist translations, one per language, in
-// ":/translations/velquin_<lang>.qm", with one context for every key; the key is the source
-// text, so a key missing from the table yields the key itself.
+// Localised texts by key. The tables are Qt Linguist translations in ":/translations": for each
+// language "velquin_<lang>.qm", whose one context holds every key (the key is the source text, so
+// a key missing from the table yields the key itself), and a further "<area>_<lang>.qm" for the
+// forms of each area, all installed together.
 
 #include "toolbox/files/types.h"
 
