@@ -22,7 +22,6 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
