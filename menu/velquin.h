@@ -21,7 +21,7 @@
 
 #include "common/prefs_files.h"
 #include "toolbox/desktop/apple_events.h"
-#include "toolbox/desktop/nibs.h"
+#include "toolbox/desktop/carbon_events.h"
 #include "toolbox/files/files.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 // The main window's one event handler: commands, keys, the wheel, menus and the close box,
 // each routed to the code that does the work; and the menu items that follow the selection.
 
-#include "toolbox/desktop/nibs.h"
+#include "toolbox/desktop/carbon_events.h"
 
 #include <vector>
 

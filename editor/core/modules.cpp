@@ -10,7 +10,8 @@
 #include "editor/core/startup.h"
 #include "editor/settings/sheet_protocol.h"
 #include "toolbox/desktop/icons.h"
-#include "toolbox/desktop/nibs.h"
+#include "toolbox/desktop/menus.h"
+#include "toolbox/desktop/windows.h"
 
 #include <QMainWindow>
 #include <QMenuBar>

@@ -3,7 +3,7 @@
 #include "editor/core/modules.h"
 #include "editor/settings/about_quit_alert.h"
 #include "editor/settings/sheet_protocol.h"
-#include "toolbox/desktop/nibs.h"
+#include "toolbox/desktop/carbon_events.h"
 
 namespace editor {
 

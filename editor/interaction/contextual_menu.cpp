@@ -2,9 +2,9 @@
 
 #include "editor/core/startup.h"
 #include "editor/settings/about_quit_alert.h"
+#include "toolbox/desktop/carbon_events.h"
 #include "toolbox/desktop/input.h"
 #include "toolbox/desktop/localization.h"
-#include "toolbox/desktop/nibs.h"
 
 #include <QAction>
 #include <QMenu>

@@ -6,7 +6,7 @@
 #include "editor/core/startup.h"
 #include "editor/interaction/mouse.h"
 #include "editor/settings/sheet_protocol.h"
-#include "toolbox/desktop/nibs.h"
+#include "toolbox/desktop/windows.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>

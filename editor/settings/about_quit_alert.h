@@ -1,7 +1,7 @@
 #pragma once
 // The about window, the save-changes window and the alert sheet.
 
-#include "toolbox/desktop/nibs.h"
+#include "toolbox/desktop/carbon_events.h"
 
 #include <cstdint>
 #include <string_view>

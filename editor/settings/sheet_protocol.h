@@ -2,7 +2,7 @@
 // What every window over the main window shares: the menus are disabled while it is open,
 // and windows are centred on the screen.
 
-#include "toolbox/desktop/nibs.h"
+#include "toolbox/desktop/ui_types.h"
 
 namespace editor {
 

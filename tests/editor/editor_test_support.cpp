@@ -3,6 +3,8 @@
 #include "editor/core/add_item.h"
 #include "editor/core/item_table.h"
 #include "editor/core/startup.h"
+#include "toolbox/desktop/carbon_events.h"
+#include "toolbox/desktop/controls.h"
 #include "toolbox/desktop/localization.h"
 #include "toolbox/files/files.h"
 

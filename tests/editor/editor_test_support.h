@@ -3,7 +3,7 @@
 // starts the real editor (nib, main window, handler) in a temporary home and takes it down.
 
 #include "support/temp_home.h"
-#include "toolbox/desktop/nibs.h"
+#include "toolbox/files/types.h"
 
 #include <QString>
 

@@ -13,7 +13,10 @@
 #include "editor/core/startup.h"
 #include "editor/settings/about_quit_alert.h"
 #include "editor/settings/sheet_protocol.h"
-#include "toolbox/desktop/nibs.h"
+#include "toolbox/desktop/carbon_events.h"
+#include "toolbox/desktop/controls.h"
+#include "toolbox/desktop/menus.h"
+#include "toolbox/desktop/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>

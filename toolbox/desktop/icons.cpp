@@ -2,7 +2,7 @@
 
 #include "toolbox/desktop/desktop_entry.h"
 #include "toolbox/desktop/icon_family.h"
-#include "toolbox/desktop/nibs.h"
+#include "toolbox/desktop/menus.h"
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/resources.h"
 
