@@ -3,6 +3,8 @@
 #include "common/pref_io.h"
 #include "common/prefs_files.h"
 
+#include "toolbox/files/byte_reader.h"
+
 using namespace toolbox;
 using namespace common::detail;
 
@@ -19,23 +21,30 @@ KeyRecord ParseKeyRecord(std::span<const uint8_t> bytes) {
     KeyRecord key;
     const std::size_t n = bytes.size();
     if (n == 0 || n > kKeyFileSize || n % 2 != 0) return key;
-    key.module = int16_t(ReadU16(bytes.data()));
-    if (n >= 4) key.showMenuIcons = bytes[2];
-    if (n >= 6) key.showRunningApps = bytes[4];
-    if (n >= 8) key.optionReveals = bytes[6];
-    if (n >= 10) key.generalFlag4 = bytes[8];
-    if (n >= 12) key.generalFlag5 = bytes[10];
+    ByteReader in(bytes);
+    if (!in.s16(key.module)) return key;
+    // The slots that follow, as far as the bytes go; each flag is its slot's first byte.
+    for (uint8_t* flag : {&key.showMenuIcons, &key.showRunningApps, &key.optionReveals,
+                          &key.generalFlag4, &key.generalFlag5})
+        if (!in.u8(*flag) || !in.skip(1)) break;
     return key;
 }
 
 std::array<uint8_t, kKeyFileSize> SerializeKeyRecord(const KeyRecord& key) {
-    const uint16_t module = uint16_t(key.module);
-    return {uint8_t(module >> 8), uint8_t(module),
-            key.showMenuIcons,    key.showRunningApps,
-            key.showRunningApps,  key.optionReveals,
-            key.optionReveals,    0,
-            key.generalFlag4,     0,
-            key.generalFlag5,     0};
+    std::array<uint8_t, kKeyFileSize> bytes{0,
+                                            0,
+                                            key.showMenuIcons,
+                                            key.showRunningApps,
+                                            key.showRunningApps,
+                                            key.optionReveals,
+                                            key.optionReveals,
+                                            0,
+                                            key.generalFlag4,
+                                            0,
+                                            key.generalFlag5,
+                                            0};
+    SetU16Field<0>(bytes, uint16_t(key.module));
+    return bytes;
 }
 
 OSErr ReadGeneralPreference(KeyRecord& key) {
@@ -56,16 +65,11 @@ OSErr WriteGeneralPreference(const KeyRecord& key) {
 MenuKeyRec ParseMenuKeyRec(std::span<const uint8_t> bytes) {
     MenuKeyRec keyRec{1, 1, 1};
     const std::size_t n = bytes.size();
-    if (n == 4) {
-        keyRec[0] = bytes[2];
-    } else if (n == 6) {
-        keyRec[0] = bytes[2];
-        keyRec[1] = bytes[4];
-    } else if (n == 8 || n == 10 || n == 12) {
-        keyRec[0] = bytes[2];
-        keyRec[1] = bytes[4];
-        keyRec[2] = bytes[6];
-    }
+    // How many of the three flags a file of this length gives.
+    const std::size_t flags = n == 4 ? 1 : n == 6 ? 2 : (n == 8 || n == 10 || n == 12) ? 3 : 0;
+    const ByteReader in(bytes);
+    for (std::size_t i = 0; i < flags; ++i)
+        if (!in.u8At(2 + 2 * i, keyRec[i])) break;
     return keyRec;
 }
 

@@ -3,6 +3,8 @@
 #include "common/pref_io.h"
 #include "common/prefs_files.h"
 
+#include "toolbox/files/byte_reader.h"
+
 #include <limits>
 
 using namespace toolbox;
@@ -13,12 +15,9 @@ namespace common {
 ParsedItemList ParseItemList(std::span<const uint8_t> bytes) {
     ParsedItemList list;
     if (bytes.empty()) return list;
-    if (bytes.size() < 2) {
-        list.damaged = true;
-        return list;
-    }
-    const int16_t count = int16_t(ReadU16(bytes.data()));
-    if (count < 0) {
+    ByteReader in(bytes);
+    int16_t count = 0;
+    if (!in.s16(count) || count < 0) {
         list.damaged = true;
         return list;
     }
@@ -27,22 +26,16 @@ ParsedItemList ParseItemList(std::span<const uint8_t> bytes) {
         wanted = kItemTableCapacity;
         list.damaged = true;
     }
-    std::size_t pos = 2;
     list.items.reserve(wanted);
     for (std::size_t i = 0; i < wanted; ++i) {
-        if (bytes.size() - pos < 4) {
-            list.damaged = true;
-            break;
-        }
-        const int32_t length = int32_t(ReadU32(bytes.data() + pos));
-        pos += 4;
-        if (length < 0 || std::size_t(length) > bytes.size() - pos) {
+        int32_t length = 0;
+        std::span<const uint8_t> alias;
+        if (!in.s32(length) || length < 0 || !in.bytes(uint64_t(length), alias)) {
             list.damaged = true;
             break;
         }
         ItemData item;
-        item.alias.assign(bytes.begin() + pos, bytes.begin() + pos + std::size_t(length));
-        pos += std::size_t(length);
+        item.alias.assign(alias.begin(), alias.end());
         list.items.push_back(std::move(item));
     }
     return list;
@@ -57,11 +50,10 @@ bool SerializeItemList(std::span<const ItemData> items, std::vector<uint8_t>& ou
     }
     std::vector<uint8_t> bytes;
     bytes.reserve(total);
-    AppendU16(bytes, uint16_t(items.size()));
-    for (const ItemData& item : items) {
-        AppendU32(bytes, uint32_t(item.alias.size()));
-        bytes.insert(bytes.end(), item.alias.begin(), item.alias.end());
-    }
+    ByteWriter w(bytes);
+    w.u16(uint16_t(items.size()));
+    for (const ItemData& item : items)
+        w.u32(uint32_t(item.alias.size())).bytes(item.alias);
     out = std::move(bytes);
     return true;
 }

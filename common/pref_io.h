@@ -34,22 +34,4 @@ toolbox::OSErr ReadSmallPrefFile(std::string_view fileName, std::size_t maxBytes
 // the file (creator 'ZQKO', type 'pref') when missing.
 toolbox::OSErr ReplacePrefFile(std::string_view fileName, std::span<const uint8_t> bytes);
 
-// Big-endian helpers.
-inline uint16_t ReadU16(const uint8_t* p) {
-    return uint16_t((p[0] << 8) | p[1]);
-}
-inline uint32_t ReadU32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-inline void AppendU16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-inline void AppendU32(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v >> 24));
-    out.push_back(uint8_t(v >> 16));
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-
 } // namespace common::detail

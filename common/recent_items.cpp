@@ -3,6 +3,8 @@
 #include "common/pref_io.h"
 #include "common/prefs_files.h"
 
+#include "toolbox/files/byte_reader.h"
+
 using namespace toolbox;
 using namespace common::detail;
 
@@ -13,14 +15,12 @@ namespace {
 // Walks the records of the file's bytes: stops when 4 bytes or fewer remain or at a record
 // cut short by the end of the bytes. visit returns false to stop early.
 template <typename Visit> void ForEachRecord(std::span<const uint8_t> bytes, Visit visit) {
-    std::size_t pos = 0;
-    while (bytes.size() - pos > 4) {
-        const std::size_t length = ReadU32(bytes.data() + pos);
-        pos += 4;
-        if (length > bytes.size() - pos) return;
-        AliasHandle record(bytes.begin() + pos, bytes.begin() + pos + length);
-        pos += length;
-        if (!visit(std::move(record))) return;
+    ByteReader in(bytes);
+    while (in.remaining() > 4) {
+        uint32_t length = 0;
+        std::span<const uint8_t> record;
+        if (!in.u32(length) || !in.bytes(length, record)) return;
+        if (!visit(AliasHandle(record.begin(), record.end()))) return;
     }
 }
 
@@ -39,10 +39,9 @@ std::vector<AliasHandle> ParseRecentRecords(std::span<const uint8_t> bytes,
 
 std::vector<uint8_t> SerializeRecentRecords(std::span<const AliasHandle> records) {
     std::vector<uint8_t> bytes;
-    for (const AliasHandle& record : records) {
-        AppendU32(bytes, uint32_t(record.size()));
-        bytes.insert(bytes.end(), record.begin(), record.end());
-    }
+    ByteWriter w(bytes);
+    for (const AliasHandle& record : records)
+        w.u32(uint32_t(record.size())).bytes(record);
     return bytes;
 }
 

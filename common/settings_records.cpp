@@ -3,6 +3,8 @@
 #include "common/pref_io.h"
 #include "common/prefs_files.h"
 
+#include "toolbox/files/byte_reader.h"
+
 #include "toolbox/files/resources.h"
 
 #include <algorithm>
@@ -27,25 +29,28 @@ void ApplyBrowseSettings(std::span<const uint8_t> bytes, CustomPref& customPref,
     if (bytes.size() <= kCustomPrefSize) {
         std::copy(bytes.begin(), bytes.end(), customPref.begin());
     } else if (bytes.size() == kBrowseSettingsSize) {
-        std::copy_n(bytes.begin(), kCustomPrefSize, customPref.begin());
-        const uint8_t* e = bytes.data() + kCustomPrefSize;
-        extendPref.extraOption = e[0];
-        extendPref.showRecentItems = e[1];
-        extendPref.recentCount = int16_t(ReadU16(e + 2));
-        std::copy_n(e + 4, 4, extendPref.reserved.begin());
+        ByteReader in(bytes);
+        std::span<const uint8_t> custom, reserved;
+        if (in.bytes(kCustomPrefSize, custom) && in.u8(extendPref.extraOption) &&
+            in.u8(extendPref.showRecentItems) && in.s16(extendPref.recentCount) &&
+            in.bytes(extendPref.reserved.size(), reserved)) {
+            std::copy(custom.begin(), custom.end(), customPref.begin());
+            std::copy(reserved.begin(), reserved.end(), extendPref.reserved.begin());
+        }
     }
 }
 
 std::array<uint8_t, kBrowseSettingsSize> SerializeBrowseSettings(const CustomPref& customPref,
                                                                  const ExtendPref& extendPref) {
+    std::vector<uint8_t> out;
+    ByteWriter(out)
+        .bytes(customPref)
+        .u8(extendPref.extraOption)
+        .u8(extendPref.showRecentItems)
+        .u16(uint16_t(extendPref.recentCount))
+        .bytes(extendPref.reserved);
     std::array<uint8_t, kBrowseSettingsSize> bytes{};
-    std::copy(customPref.begin(), customPref.end(), bytes.begin());
-    uint8_t* e = bytes.data() + kCustomPrefSize;
-    e[0] = extendPref.extraOption;
-    e[1] = extendPref.showRecentItems;
-    e[2] = uint8_t(uint16_t(extendPref.recentCount) >> 8);
-    e[3] = uint8_t(extendPref.recentCount);
-    std::copy(extendPref.reserved.begin(), extendPref.reserved.end(), e + 4);
+    std::copy_n(out.begin(), std::min(out.size(), bytes.size()), bytes.begin());
     return bytes;
 }
 

@@ -2,9 +2,9 @@
 
 #include "toolbox/desktop/finder.h"
 #include "toolbox/desktop/menu_link.h"
+#include "toolbox/files/byte_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -12,18 +12,6 @@
 namespace toolbox {
 
 namespace {
-
-void putBE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
-uint32_t getBE(const uint8_t* p, int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = (v << 8) | p[i];
-    return v;
-}
 
 struct ObserverEntry {
     AEObserverToken token;
@@ -167,8 +155,7 @@ AEDesc AEDescFromFSSpec(const FSSpec& spec) {
     AEDesc d;
     d.descriptorType = typeFSS;
     d.data.reserve(kFSSpecDescSize);
-    putBE(d.data, uint16_t(spec.vRefNum), 2);
-    putBE(d.data, uint32_t(spec.parID), 4);
+    ByteWriter(d.data).u16(uint16_t(spec.vRefNum)).u32(uint32_t(spec.parID));
     const uint8_t* raw = spec.name.raw();
     d.data.insert(d.data.end(), raw, raw + 1 + spec.name.size());
     d.data.resize(kFSSpecDescSize, 0);
@@ -185,15 +172,14 @@ AEDesc AEDescFromAlias(const AliasHandle& alias) {
 AEDesc AEDescFromSignature(OSType signature) {
     AEDesc d;
     d.descriptorType = typeApplSignature;
-    putBE(d.data, signature, 4);
+    ByteWriter(d.data).u32(signature);
     return d;
 }
 
 AEDesc AEDescFromProcessSerialNumber(const ProcessSerialNumber& psn) {
     AEDesc d;
     d.descriptorType = typeProcessSerialNumber;
-    putBE(d.data, psn.highLongOfPSN, 4);
-    putBE(d.data, psn.lowLongOfPSN, 4);
+    ByteWriter(d.data).u32(psn.highLongOfPSN).u32(psn.lowLongOfPSN);
     return d;
 }
 
@@ -203,27 +189,28 @@ OSErr FSSpecFromAEDesc(const AEDesc& desc, FSSpec& spec) {
     OSErr err = AECoerceDesc(desc, typeFSS, fss);
     if (err != noErr) return err;
     if (fss.data.size() != kFSSpecDescSize) return errAECorruptData;
-    const uint8_t* p = fss.data.data();
-    spec.vRefNum = int16_t(getBE(p, 2));
-    spec.parID = int32_t(getBE(p + 2, 4));
-    spec.name = Str255::fromRaw(p + 6);
+    ByteReader in(fss.data);
+    std::span<const uint8_t> name;
+    if (!in.s16(spec.vRefNum) || !in.s32(spec.parID) || !in.bytes(1 + Str255::capacity(), name))
+        return errAECorruptData;
+    spec.name = Str255::fromRaw(name.data());
     return noErr;
 }
 
 OSErr SignatureFromAEDesc(const AEDesc& desc, OSType& signature) {
     signature = 0;
     if (desc.descriptorType != typeApplSignature) return errAECoercionFail;
-    if (desc.data.size() != 4) return errAECorruptData;
-    signature = getBE(desc.data.data(), 4);
+    ByteReader in(desc.data);
+    if (in.size() != 4 || !in.u32(signature)) return errAECorruptData;
     return noErr;
 }
 
 OSErr ProcessSerialNumberFromAEDesc(const AEDesc& desc, ProcessSerialNumber& psn) {
     psn = kNoProcess;
     if (desc.descriptorType != typeProcessSerialNumber) return errAECoercionFail;
-    if (desc.data.size() != 8) return errAECorruptData;
-    psn.highLongOfPSN = getBE(desc.data.data(), 4);
-    psn.lowLongOfPSN = getBE(desc.data.data() + 4, 4);
+    ByteReader in(desc.data);
+    if (in.size() != 8 || !in.u32(psn.highLongOfPSN) || !in.u32(psn.lowLongOfPSN))
+        return errAECorruptData;
     return noErr;
 }
 
@@ -327,11 +314,12 @@ OSErr AESend(const AppleEvent& event, AppleEvent* reply, AESendMode sendMode,
         if (wait) {
             if (reply) {
                 *reply = finderReply;
-                if (err != noErr)
-                    AEPutParamPtr(
-                        *reply, keyErrorNumber, typeSInt16,
-                        std::array<uint8_t, 2>{uint8_t(uint16_t(err) >> 8), uint8_t(err)}.data(),
-                        2);
+                if (err != noErr) {
+                    std::vector<uint8_t> errorNumber;
+                    ByteWriter(errorNumber).u16(uint16_t(err));
+                    AEPutParamPtr(*reply, keyErrorNumber, typeSInt16, errorNumber.data(),
+                                  errorNumber.size());
+                }
             }
         }
         return noErr;

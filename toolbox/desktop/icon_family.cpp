@@ -1,5 +1,7 @@
 #include "toolbox/desktop/icon_family.h"
 
+#include "toolbox/files/byte_reader.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -33,22 +35,15 @@ constexpr std::array<ElementKind, 8> kElementKinds{{
     {1024, FourCC("ic10"), 0},
 }};
 
-void PutBE32(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v >> 24));
-    out.push_back(uint8_t(v >> 16));
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
-
-uint32_t GetBE32(std::span<const uint8_t> b, std::size_t at) {
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
-           uint32_t(b[at + 3]);
-}
-
 void PutElement(std::vector<uint8_t>& out, OSType type, const std::vector<uint8_t>& data) {
-    PutBE32(out, type);
-    PutBE32(out, uint32_t(data.size() + 8));
-    out.insert(out.end(), data.begin(), data.end());
+    ByteWriter(out).u32(type).u32(uint32_t(data.size() + 8)).bytes(data);
+}
+
+// The family's header: its magic and the length it declares for itself.
+bool ReadFamilyHeader(std::span<const uint8_t> family, uint32_t& declared) {
+    const ByteReader in(family);
+    uint32_t magic = 0;
+    return in.u32At(0, magic) && magic == kIcnsMagic && in.u32At(4, declared);
 }
 
 // Literal-only packing: never shorter than the input, used when the normal packing would
@@ -125,8 +120,8 @@ int KindIndexForSize(int s) {
 }
 
 bool LooksLikeFamily(std::span<const uint8_t> family) {
-    return family.size() >= 8 && GetBE32(family, 0) == kIcnsMagic &&
-           GetBE32(family, 4) == family.size();
+    uint32_t declared = 0;
+    return ReadFamilyHeader(family, declared) && declared == family.size();
 }
 
 } // namespace
@@ -186,8 +181,8 @@ std::vector<QImage> ReadIconFamilyImages(std::span<const uint8_t> family) {
     std::vector<QImage> images;
     // Qt's reader is lenient about the header; we insist on it so that arbitrary bytes are
     // never handed to the decoder as a family.
-    if (family.size() < 8 || GetBE32(family, 0) != kIcnsMagic) return images;
-    uint32_t declared = GetBE32(family, 4);
+    uint32_t declared = 0;
+    if (!ReadFamilyHeader(family, declared)) return images;
     if (declared < 8 || declared > family.size()) return images;
 
     QByteArray bytes(reinterpret_cast<const char*>(family.data()), qsizetype(declared));
@@ -257,9 +252,7 @@ IconFamilyBytes EncodeIconFamily(const std::vector<QImage>& images) {
     if (body.empty()) return {};
     IconFamilyBytes family;
     family.reserve(body.size() + 8);
-    PutBE32(family, kIcnsMagic);
-    PutBE32(family, uint32_t(body.size() + 8));
-    family.insert(family.end(), body.begin(), body.end());
+    ByteWriter(family).u32(kIcnsMagic).u32(uint32_t(body.size() + 8)).bytes(body);
     return family;
 }
 
@@ -300,7 +293,8 @@ OSErr ReadIconFile(const FSSpec& file, IconFamilyBytes& outFamily) {
     outFamily.clear();
     std::vector<uint8_t> bytes;
     if (OSErr err = ReadDataFork(file, bytes); err != noErr) return err;
-    if (bytes.size() < 8 || GetBE32(bytes, 0) != kIcnsMagic) return paramErr;
+    uint32_t declared = 0;
+    if (!ReadFamilyHeader(bytes, declared)) return paramErr;
     outFamily = std::move(bytes);
     return noErr;
 }

@@ -1,5 +1,7 @@
 #include "toolbox/desktop/menu_link.h"
 
+#include "toolbox/files/byte_reader.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -50,32 +52,25 @@ void registerTypes() {
     });
 }
 
-void putBE(QByteArray& out, quint32 v) {
-    for (int i = 3; i >= 0; --i)
-        out.append(char(uint8_t(v >> (8 * i))));
-}
-
-quint32 getBE(const char* p) {
-    return (quint32(uint8_t(p[0])) << 24) | (quint32(uint8_t(p[1])) << 16) |
-           (quint32(uint8_t(p[2])) << 8) | quint32(uint8_t(p[3]));
-}
-
-QByteArray encode(const AEDesc& desc, int depth = 0) {
-    if (desc.descriptorType != typeAEList || depth > 8)
-        return QByteArray(reinterpret_cast<const char*>(desc.data.data()),
-                          qsizetype(desc.data.size()));
-    QByteArray out;
+std::vector<uint8_t> encodeBytes(const AEDesc& desc, int depth) {
+    if (desc.descriptorType != typeAEList || depth > 8) return desc.data;
+    std::vector<uint8_t> out;
+    ByteWriter w(out);
     for (const auto& item : desc.items) {
-        QByteArray data = encode(item, depth + 1);
-        putBE(out, item.descriptorType);
-        putBE(out, quint32(data.size()));
-        out.append(data);
+        const std::vector<uint8_t> data = encodeBytes(item, depth + 1);
+        w.u32(item.descriptorType).u32(uint32_t(data.size())).bytes(data);
     }
     return out;
 }
 
+// A list travels as its items, each a type, a length and that many bytes.
+QByteArray encode(const AEDesc& desc) {
+    const std::vector<uint8_t> bytes = encodeBytes(desc, 0);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
 // Untrusted bytes from the bus: a malformed list gives false.
-bool decode(quint32 type, const QByteArray& bytes, AEDesc& desc, int depth = 0) {
+bool decode(quint32 type, std::span<const uint8_t> bytes, AEDesc& desc, int depth = 0) {
     desc = AEDesc();
     desc.descriptorType = type;
     if (type != typeAEList) {
@@ -83,19 +78,23 @@ bool decode(quint32 type, const QByteArray& bytes, AEDesc& desc, int depth = 0) 
         return true;
     }
     if (depth > 8) return false;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        if (bytes.size() - pos < 8) return false;
-        quint32 itemType = getBE(bytes.constData() + pos);
-        quint32 length = getBE(bytes.constData() + pos + 4);
-        pos += 8;
-        if (length > quint32(bytes.size() - pos)) return false;
+    ByteReader in(bytes);
+    while (!in.atEnd()) {
+        uint32_t itemType = 0, length = 0;
+        std::span<const uint8_t> itemBytes;
+        if (!in.u32(itemType) || !in.u32(length) || !in.bytes(length, itemBytes)) return false;
         AEDesc item;
-        if (!decode(itemType, bytes.mid(pos, qsizetype(length)), item, depth + 1)) return false;
+        if (!decode(itemType, itemBytes, item, depth + 1)) return false;
         desc.items.push_back(std::move(item));
-        pos += qsizetype(length);
     }
     return true;
+}
+
+bool decode(quint32 type, const QByteArray& bytes, AEDesc& desc) {
+    return decode(type,
+                  std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                           std::size_t(bytes.size())),
+                  desc);
 }
 
 std::mutex gConnectionMutex;

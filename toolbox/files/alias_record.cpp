@@ -1,72 +1,24 @@
 #include "toolbox/files/alias_record.h"
 
+#include "toolbox/files/byte_reader.h"
+
 #include <sys/stat.h>
 
 namespace toolbox::alias_detail {
 
 namespace {
 
-class Reader {
-public:
-    explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+constexpr std::size_t kAliasLengthOffset = 8;
 
-    bool u8(uint8_t& v) {
-        return take(1, [&](const uint8_t* p) { v = p[0]; });
-    }
-    bool u16(uint16_t& v) {
-        return take(2, [&](const uint8_t* p) { v = uint16_t((p[0] << 8) | p[1]); });
-    }
-    bool u32(uint32_t& v) {
-        return take(4, [&](const uint8_t* p) {
-            v = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) |
-                uint32_t(p[3]);
-        });
-    }
-    bool u64(uint64_t& v) {
-        uint32_t hi = 0, lo = 0;
-        if (!u32(hi) || !u32(lo)) return false;
-        v = (uint64_t(hi) << 32) | lo;
-        return true;
-    }
-    bool str(std::string& s, std::size_t max) {
-        uint16_t n = 0;
-        if (!u16(n) || n > max) return false;
-        return take(n, [&](const uint8_t* p) { s.assign(reinterpret_cast<const char*>(p), n); });
-    }
-    bool atEnd() const { return pos_ == bytes_.size(); }
+// A 16-bit length, then that many bytes, at most max of them.
+bool ReadString(ByteReader& in, std::string& s, std::size_t max) {
+    uint16_t n = 0;
+    return in.u16(n) && n <= max && in.text(n, s);
+}
 
-private:
-    template <class F> bool take(std::size_t n, F&& f) {
-        if (bytes_.size() - pos_ < n) return false;
-        f(bytes_.data() + pos_);
-        pos_ += n;
-        return true;
-    }
-    std::span<const uint8_t> bytes_;
-    std::size_t pos_ = 0;
-};
-
-class Writer {
-public:
-    void u8(uint8_t v) { out.push_back(v); }
-    void u16(uint16_t v) {
-        out.push_back(uint8_t(v >> 8));
-        out.push_back(uint8_t(v));
-    }
-    void u32(uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(uint8_t(v >> shift));
-    }
-    void u64(uint64_t v) {
-        u32(uint32_t(v >> 32));
-        u32(uint32_t(v));
-    }
-    void str(const std::string& s) {
-        u16(uint16_t(s.size()));
-        out.insert(out.end(), s.begin(), s.end());
-    }
-    std::vector<uint8_t> out;
-};
+void WriteString(ByteWriter& out, const std::string& s) {
+    out.u16(uint16_t(s.size())).text(s);
+}
 
 bool HasNul(std::string_view s) {
     return s.find('\0') != std::string_view::npos;
@@ -138,7 +90,7 @@ bool IsValidAliasRecord(const AliasRecord& r) {
 
 bool ParseAliasRecord(std::span<const uint8_t> bytes, AliasRecord& record) {
     if (bytes.size() < kAliasFixedSize || bytes.size() > kAliasMaxSize) return false;
-    Reader in(bytes);
+    ByteReader in(bytes);
     AliasRecord r;
     uint32_t magic = 0, length = 0;
     uint16_t version = 0, reserved = 0;
@@ -155,9 +107,11 @@ bool ParseAliasRecord(std::span<const uint8_t> bytes, AliasRecord& record) {
     if (!in.u64(birth) || !in.u32(r.birthNsec)) return false;
     r.birthSec = int64_t(birth);
     r.kind = AliasKind(kind);
-    if (!in.str(r.path, kAliasMaxPath) || !in.str(r.mountPath, kAliasMaxPath) ||
-        !in.str(r.volumeId, kAliasMaxName) || !in.str(r.targetName, kAliasMaxName) ||
-        !in.str(r.parentName, kAliasMaxName) || !in.str(r.volumeName, kAliasMaxName))
+    if (!ReadString(in, r.path, kAliasMaxPath) || !ReadString(in, r.mountPath, kAliasMaxPath) ||
+        !ReadString(in, r.volumeId, kAliasMaxName) ||
+        !ReadString(in, r.targetName, kAliasMaxName) ||
+        !ReadString(in, r.parentName, kAliasMaxName) ||
+        !ReadString(in, r.volumeName, kAliasMaxName))
         return false;
     if (!in.atEnd() || !IsValidAliasRecord(r)) return false;
     record = std::move(r);
@@ -166,31 +120,21 @@ bool ParseAliasRecord(std::span<const uint8_t> bytes, AliasRecord& record) {
 
 std::vector<uint8_t> SerializeAliasRecord(const AliasRecord& r) {
     if (!IsValidAliasRecord(r)) return {};
-    Writer w;
-    w.out.reserve(kAliasFixedSize + 12 + r.path.size() + r.mountPath.size() + r.volumeId.size() +
-                  r.targetName.size() + r.parentName.size() + r.volumeName.size());
-    w.u32(kAliasMagic);
-    w.u16(kAliasVersion);
-    w.u8(uint8_t(r.kind));
-    w.u8(r.flags);
+    std::vector<uint8_t> out;
+    out.reserve(kAliasFixedSize + 12 + r.path.size() + r.mountPath.size() + r.volumeId.size() +
+                r.targetName.size() + r.parentName.size() + r.volumeName.size());
+    ByteWriter w(out);
+    w.u32(kAliasMagic).u16(kAliasVersion).u8(uint8_t(r.kind)).u8(r.flags);
     w.u32(0); // total length, patched below
-    w.u16(r.fileType);
-    w.u16(0);
-    w.u32(r.dev.major);
-    w.u32(r.dev.minor);
-    w.u64(r.ino);
-    w.u32(r.parentDev.major);
-    w.u32(r.parentDev.minor);
-    w.u64(r.parentIno);
-    w.u64(uint64_t(r.birthSec));
-    w.u32(r.birthNsec);
+    w.u16(r.fileType).u16(0);
+    w.u32(r.dev.major).u32(r.dev.minor).u64(r.ino);
+    w.u32(r.parentDev.major).u32(r.parentDev.minor).u64(r.parentIno);
+    w.u64(uint64_t(r.birthSec)).u32(r.birthNsec);
     for (const std::string* s :
          {&r.path, &r.mountPath, &r.volumeId, &r.targetName, &r.parentName, &r.volumeName})
-        w.str(*s);
-    const uint32_t size = uint32_t(w.out.size());
-    for (int i = 0; i < 4; ++i)
-        w.out[8 + i] = uint8_t(size >> (24 - 8 * i));
-    return std::move(w.out);
+        WriteString(w, *s);
+    if (!StoreU32(out, kAliasLengthOffset, uint32_t(out.size()))) return {};
+    return out;
 }
 
 } // namespace toolbox::alias_detail

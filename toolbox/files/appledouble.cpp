@@ -1,4 +1,5 @@
 #include "toolbox/files/appledouble.h"
+#include "toolbox/files/byte_reader.h"
 #include "toolbox/files/files.h"
 #include "toolbox/files/lookup_scope.h"
 
@@ -26,25 +27,6 @@ constexpr char kBlankForkTag[] = "This resource fork intentionally left blank";
 // No sidecar written by anyone is this large; refusing it keeps a stray file from eating memory.
 constexpr off_t kMaxSidecarSize = off_t(256) << 20;
 
-uint32_t Get32(std::span<const uint8_t> b, size_t at) {
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
-           uint32_t(b[at + 3]);
-}
-uint16_t Get16(std::span<const uint8_t> b, size_t at) {
-    return uint16_t((b[at] << 8) | b[at + 1]);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-void Append32(std::vector<uint8_t>& out, uint32_t v) {
-    uint8_t b[4];
-    Put32(b, v);
-    out.insert(out.end(), b, b + 4);
-}
-
 bool IsBlankPlaceholderFork(std::span<const uint8_t> fork) {
     const size_t tagLen = sizeof(kBlankForkTag) - 1;
     return fork.size() == kBlankForkSize &&
@@ -60,23 +42,28 @@ void RebaseAttributeArea(std::vector<uint8_t>& extra, uint64_t from, uint64_t to
     if (from == to) return;
     constexpr size_t kAttr = 2; // ATTR header position inside extra
     constexpr size_t kAttrHeaderSize = 36;
-    if (extra.size() < kAttr + kAttrHeaderSize || Get32(extra, kAttr) != 0x41545452) return;
+    constexpr uint32_t kAttrMagic = 0x41545452; // "ATTR"
+    const ByteReader in(extra);
+    uint32_t magic = 0;
+    uint16_t count = 0;
+    if (!in.fits(kAttr, kAttrHeaderSize) || !in.u32At(kAttr, magic) || magic != kAttrMagic ||
+        !in.u16At(kAttr + 34, count))
+        return;
     const uint64_t entryEnd = from + kFinderInfoSize + extra.size();
     auto rebase = [&](size_t at) {
-        const uint64_t v = Get32(extra, at);
-        if (v < from || v > entryEnd) return;
+        uint32_t v = 0;
+        if (!in.u32At(at, v) || v < from || v > entryEnd) return;
         const uint64_t moved = v - from + to;
-        if (moved > 0xFFFFFFFFu) return;
-        Put32(extra.data() + at, uint32_t(moved));
+        if (moved <= 0xFFFFFFFFu) (void)StoreU32(extra, at, uint32_t(moved)); // read there: fits
     };
     rebase(kAttr + 8);  // total_size
     rebase(kAttr + 12); // data_start
-    const unsigned count = Get16(extra, kAttr + 34);
     size_t pos = kAttr + kAttrHeaderSize;
     for (unsigned i = 0; i < count; ++i) {
-        if (pos + 11 > extra.size()) return;
-        const size_t entrySize = (11 + extra[pos + 10] + 3) & ~size_t(3);
-        if (pos + entrySize > extra.size()) return;
+        uint8_t nameLength = 0;
+        if (!in.u8At(pos + 10, nameLength)) return;
+        const size_t entrySize = (11 + nameLength + 3) & ~size_t(3);
+        if (!in.fits(pos, entrySize)) return;
         rebase(pos); // value offset
         pos += entrySize;
     }
@@ -101,46 +88,46 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 // ---- Finder info fields -------------------------------------------------------------------------
 
 OSType AppleDouble::fileType() const {
-    return Get32(finderInfo, 0);
+    return U32Field<0>(finderInfo);
 }
 OSType AppleDouble::fileCreator() const {
-    return Get32(finderInfo, 4);
+    return U32Field<4>(finderInfo);
 }
 uint16_t AppleDouble::finderFlags() const {
-    return Get16(finderInfo, 8);
+    return U16Field<8>(finderInfo);
 }
 void AppleDouble::setFileType(OSType t) {
-    Put32(finderInfo.data(), t);
+    SetU32Field<0>(finderInfo, t);
 }
 void AppleDouble::setFileCreator(OSType c) {
-    Put32(finderInfo.data() + 4, c);
+    SetU32Field<4>(finderInfo, c);
 }
 void AppleDouble::setFinderFlags(uint16_t f) {
-    finderInfo[8] = uint8_t(f >> 8);
-    finderInfo[9] = uint8_t(f);
+    SetU16Field<8>(finderInfo, f);
 }
 
 // ---- Parse / Serialize --------------------------------------------------------------------------
 
 OSErr AppleDouble::Parse(std::span<const uint8_t> bytes, AppleDouble& out) {
-    if (bytes.size() < kHeaderSize) return paramErr;
-    if (Get32(bytes, 0) != kMagic || Get32(bytes, 4) != kVersion2) return paramErr;
-    const size_t count = Get16(bytes, 24);
+    ByteReader in(bytes);
+    uint32_t magic = 0, version = 0;
+    uint16_t count = 0;
+    if (!in.u32(magic) || !in.u32(version) || !in.skip(sizeof(kFiller) - 1) || !in.u16(count))
+        return paramErr;
+    if (magic != kMagic || version != kVersion2) return paramErr;
     const uint64_t tableEnd = kHeaderSize + uint64_t(count) * kDescriptorSize;
     if (tableEnd > bytes.size()) return paramErr;
 
     AppleDouble ad;
     bool haveFinderInfo = false, haveFork = false;
     for (size_t i = 0; i < count; ++i) {
-        const size_t d = kHeaderSize + i * kDescriptorSize;
-        const uint32_t id = Get32(bytes, d);
-        const uint64_t offset = Get32(bytes, d + 4);
-        const uint64_t length = Get32(bytes, d + 8);
+        uint32_t id = 0, offset = 0, length = 0;
+        if (!in.u32(id) || !in.u32(offset) || !in.u32(length)) return paramErr;
         if (id == 0) return paramErr;
-        if (offset + length > bytes.size()) return paramErr;
+        std::span<const uint8_t> data;
+        if (!in.bytesAt(offset, length, data)) return paramErr;
         // Entry data never lies inside the header or the entry table.
         if (length > 0 && offset < tableEnd) return paramErr;
-        const auto data = bytes.subspan(size_t(offset), size_t(length));
 
         if (id == kFinderInfoID) {
             // Two Finder info entries leave no way to tell which one is meant.
@@ -170,17 +157,12 @@ std::vector<uint8_t> AppleDouble::Serialize() const {
     const uint32_t finderInfoLength = uint32_t(kFinderInfoSize + finderInfoExtra.size());
 
     std::vector<uint8_t> out;
-    Append32(out, kMagic);
-    Append32(out, kVersion2);
-    out.insert(out.end(), kFiller, kFiller + 16);
-    out.push_back(uint8_t(count >> 8));
-    out.push_back(uint8_t(count));
+    ByteWriter w(out);
+    w.u32(kMagic).u32(kVersion2).text(kFiller).u16(uint16_t(count));
 
     uint32_t offset = finderInfoOffset;
     auto descriptor = [&](uint32_t id, size_t length) {
-        Append32(out, id);
-        Append32(out, offset);
-        Append32(out, uint32_t(length));
+        w.u32(id).u32(offset).u32(uint32_t(length));
         offset += uint32_t(length);
     };
     descriptor(kFinderInfoID, finderInfoLength);

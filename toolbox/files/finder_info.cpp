@@ -2,6 +2,7 @@
 // the lock flag, which on Linux is the absence of write permission bits.
 
 #include "toolbox/files/appledouble.h"
+#include "toolbox/files/byte_reader.h"
 #include "toolbox/files/files.h"
 #include "toolbox/files/lookup_scope.h"
 
@@ -13,15 +14,6 @@
 namespace toolbox {
 
 namespace {
-
-int16_t Get16(const std::array<uint8_t, 32>& b, size_t at) {
-    return int16_t(uint16_t(b[at] << 8 | b[at + 1]));
-}
-
-void Put16(std::array<uint8_t, 32>& b, size_t at, int16_t v) {
-    b[at] = uint8_t(uint16_t(v) >> 8);
-    b[at + 1] = uint8_t(v);
-}
 
 // The existing object a specification names, by path.
 OSErr ExistingPath(const FSSpec& spec, std::string& path, struct stat& st, bool follow) {
@@ -59,9 +51,9 @@ OSErr FSpGetFInfo(const FSSpec& spec, FInfo& info) {
         out.fdType = ad->fileType();
         out.fdCreator = ad->fileCreator();
         out.fdFlags = ad->finderFlags();
-        out.fdLocationV = Get16(ad->finderInfo, 10);
-        out.fdLocationH = Get16(ad->finderInfo, 12);
-        out.fdFldr = Get16(ad->finderInfo, 14);
+        out.fdLocationV = int16_t(U16Field<10>(ad->finderInfo));
+        out.fdLocationH = int16_t(U16Field<12>(ad->finderInfo));
+        out.fdFldr = int16_t(U16Field<14>(ad->finderInfo));
     }
     if (spec.parID != fsRtParID) {
         std::string name = LeafOf(path);
@@ -85,9 +77,9 @@ OSErr FSpSetFInfo(const FSSpec& spec, const FInfo& info) {
     ad.setFileType(info.fdType);
     ad.setFileCreator(info.fdCreator);
     ad.setFinderFlags(info.fdFlags);
-    Put16(ad.finderInfo, 10, info.fdLocationV);
-    Put16(ad.finderInfo, 12, info.fdLocationH);
-    Put16(ad.finderInfo, 14, info.fdFldr);
+    SetU16Field<10>(ad.finderInfo, uint16_t(info.fdLocationV));
+    SetU16Field<12>(ad.finderInfo, uint16_t(info.fdLocationH));
+    SetU16Field<14>(ad.finderInfo, uint16_t(info.fdFldr));
     return WriteSidecar(path, ad);
 }
 

@@ -1,6 +1,7 @@
 #include "toolbox/files/resources.h"
 
 #include "toolbox/files/appledouble.h"
+#include "toolbox/files/byte_reader.h"
 #include "toolbox/files/lookup_scope.h"
 
 #include <algorithm>
@@ -20,34 +21,6 @@ constexpr uint32_t kTypeEntrySize = 8;
 constexpr uint32_t kRefEntrySize = 12;
 constexpr uint16_t kNoName = 0xFFFF;
 constexpr uint64_t kMaxDataOffset = 0xFFFFFF; // reference entries hold 24-bit data offsets
-
-uint32_t Get32(std::span<const uint8_t> b, uint64_t at) {
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
-           uint32_t(b[at + 3]);
-}
-uint32_t Get24(std::span<const uint8_t> b, uint64_t at) {
-    return (uint32_t(b[at]) << 16) | (uint32_t(b[at + 1]) << 8) | uint32_t(b[at + 2]);
-}
-uint16_t Get16(std::span<const uint8_t> b, uint64_t at) {
-    return uint16_t((b[at] << 8) | b[at + 1]);
-}
-
-struct Writer {
-    std::vector<uint8_t>& out;
-    void u8(uint8_t v) { out.push_back(v); }
-    void u16(uint16_t v) {
-        u8(uint8_t(v >> 8));
-        u8(uint8_t(v));
-    }
-    void u24(uint32_t v) {
-        u8(uint8_t(v >> 16));
-        u16(uint16_t(v));
-    }
-    void u32(uint32_t v) {
-        u16(uint16_t(v >> 16));
-        u16(uint16_t(v));
-    }
-};
 
 // Half-open byte ranges; empty ones take no room and never overlap anything.
 struct Range {
@@ -71,22 +44,29 @@ OSErr ResourceFork::Parse(std::span<const uint8_t> b, ResourceFork& out) {
         out = ResourceFork();
         return noErr;
     }
-    if (b.size() < 16) return mapReadErr;
-    const uint64_t size = b.size();
-    const uint64_t dataOff = Get32(b, 0), mapOff = Get32(b, 4);
-    const uint64_t dataLen = Get32(b, 8), mapLen = Get32(b, 12);
-    if (dataOff + dataLen > size || mapOff + mapLen > size) return mapReadErr;
+    ByteReader fork(b);
+    uint32_t dataOff32 = 0, mapOff32 = 0, dataLen32 = 0, mapLen32 = 0;
+    if (!fork.u32(dataOff32) || !fork.u32(mapOff32) || !fork.u32(dataLen32) || !fork.u32(mapLen32))
+        return mapReadErr;
+    const uint64_t dataOff = dataOff32, mapOff = mapOff32;
+    const uint64_t dataLen = dataLen32, mapLen = mapLen32;
+    std::span<const uint8_t> data, map;
+    if (!fork.bytesAt(dataOff, dataLen, data) || !fork.bytesAt(mapOff, mapLen, map))
+        return mapReadErr;
     if (mapLen < kMapHeaderSize + 2 || mapOff < 16 || (dataLen > 0 && dataOff < 16))
         return mapReadErr;
     if (!Disjoint({{dataOff, dataOff + dataLen}, {mapOff, mapOff + mapLen}})) return mapReadErr;
-    const auto data = b.subspan(size_t(dataOff), size_t(dataLen));
-    const auto map = b.subspan(size_t(mapOff), size_t(mapLen));
+    const ByteReader inMap(map), inData(data);
 
-    const uint64_t typeList = Get16(map, 24), nameList = Get16(map, 26);
-    if (typeList < kMapHeaderSize || typeList + 2 > mapLen) return mapReadErr;
+    uint16_t mapAttributes = 0, typeList16 = 0, nameList16 = 0, typeCountMinusOne = 0;
+    if (!inMap.u16At(22, mapAttributes) || !inMap.u16At(24, typeList16) ||
+        !inMap.u16At(26, nameList16))
+        return mapReadErr;
+    const uint64_t typeList = typeList16, nameList = nameList16;
+    if (typeList < kMapHeaderSize || !inMap.u16At(typeList, typeCountMinusOne)) return mapReadErr;
     if (nameList < kMapHeaderSize || nameList > mapLen) return mapReadErr;
     // The count is stored minus one, so 0xFFFF is a fork without types.
-    const uint64_t typeCount = uint16_t(Get16(map, typeList) + 1);
+    const uint64_t typeCount = uint16_t(typeCountMinusOne + 1);
     const uint64_t typesEnd = typeList + 2 + typeCount * kTypeEntrySize;
     if (typesEnd > mapLen) return mapReadErr;
 
@@ -105,9 +85,13 @@ OSErr ResourceFork::Parse(std::span<const uint8_t> b, ResourceFork& out) {
     uint64_t namesEnd = nameList;
     for (uint64_t t = 0; t < typeCount; ++t) {
         const uint64_t e = typeList + 2 + t * kTypeEntrySize;
-        const ResType type = Get32(map, e);
-        const uint64_t count = uint64_t(Get16(map, e + 4)) + 1;
-        const uint64_t first = typeList + Get16(map, e + 6);
+        ResType type = 0;
+        uint16_t countMinusOne = 0, listOffset = 0;
+        if (!inMap.u32At(e, type) || !inMap.u16At(e + 4, countMinusOne) ||
+            !inMap.u16At(e + 6, listOffset))
+            return mapReadErr;
+        const uint64_t count = uint64_t(countMinusOne) + 1;
+        const uint64_t first = typeList + listOffset;
         const uint64_t end = first + count * kRefEntrySize;
         if (end > mapLen) return mapReadErr;
         // Reference lists may not overlap, so together they fit in the map; stopping here
@@ -116,16 +100,21 @@ OSErr ResourceFork::Parse(std::span<const uint8_t> b, ResourceFork& out) {
         lists.push_back({first, end});
         for (uint64_t r = 0; r < count; ++r) {
             const uint64_t p = first + r * kRefEntrySize;
-            Ref ref{type,       int16_t(Get16(map, p)), Get16(map, p + 2),
-                    map[p + 4], Get24(map, p + 5),      0};
-            if (ref.dataOffset + 4 > dataLen) return mapReadErr;
-            ref.dataLength = Get32(data, ref.dataOffset);
-            if (ref.dataOffset + 4 + ref.dataLength > dataLen) return mapReadErr;
+            uint16_t id = 0, nameOffset = 0;
+            uint8_t attributes = 0;
+            uint32_t dataOffset = 0, dataLength = 0;
+            if (!inMap.u16At(p, id) || !inMap.u16At(p + 2, nameOffset) ||
+                !inMap.u8At(p + 4, attributes) || !inMap.u24At(p + 5, dataOffset))
+                return mapReadErr;
+            if (!inData.u32At(dataOffset, dataLength) || !inData.fits(dataOffset + 4, dataLength))
+                return mapReadErr;
+            const Ref ref{type, int16_t(id), nameOffset, attributes, dataOffset, dataLength};
             blocks.push_back({ref.dataOffset, ref.dataOffset + 4 + ref.dataLength});
             if (ref.nameOffset != kNoName) {
                 const uint64_t q = nameList + ref.nameOffset;
-                if (q + 1 > mapLen || q + 1 + map[q] > mapLen) return mapReadErr;
-                namesEnd = std::max(namesEnd, q + 1 + map[q]);
+                uint8_t nameLength = 0;
+                if (!inMap.u8At(q, nameLength) || !inMap.fits(q + 1, nameLength)) return mapReadErr;
+                namesEnd = std::max(namesEnd, q + 1 + nameLength);
             }
             refs.push_back(ref);
         }
@@ -134,34 +123,41 @@ OSErr ResourceFork::Parse(std::span<const uint8_t> b, ResourceFork& out) {
     if (!Disjoint(std::move(lists)) || !Disjoint(std::move(blocks))) return mapReadErr;
 
     // Second pass: copy, gathering a type listed twice into one group.
-    ResourceFork fork;
-    fork.mapAttributes_ = Get16(map, 22);
+    ResourceFork parsed;
+    parsed.mapAttributes_ = mapAttributes;
     std::unordered_map<ResType, size_t> group;
     for (const Ref& r : refs)
         group.try_emplace(r.type, group.size());
     std::stable_sort(refs.begin(), refs.end(),
                      [&](const Ref& a, const Ref& b) { return group[a.type] < group[b.type]; });
-    fork.resources_.reserve(refs.size());
+    parsed.resources_.reserve(refs.size());
     for (const Ref& r : refs) {
         Resource res;
         res.type = r.type;
         res.id = r.id;
         res.attributes = r.attributes;
-        const auto bytes = data.subspan(size_t(r.dataOffset + 4), size_t(r.dataLength));
+        std::span<const uint8_t> bytes;
+        if (!inData.bytesAt(r.dataOffset + 4, r.dataLength, bytes)) return mapReadErr;
         res.data.assign(bytes.begin(), bytes.end());
         if (r.nameOffset != kNoName) {
             const uint64_t q = nameList + r.nameOffset;
-            res.name = std::string(reinterpret_cast<const char*>(map.data() + q + 1), map[q]);
+            uint8_t nameLength = 0;
+            std::span<const uint8_t> name;
+            if (!inMap.u8At(q, nameLength) || !inMap.bytesAt(q + 1, nameLength, name))
+                return mapReadErr;
+            res.name = std::string(reinterpret_cast<const char*>(name.data()), name.size());
         }
-        fork.resources_.push_back(std::move(res));
+        parsed.resources_.push_back(std::move(res));
     }
     // The application area is kept when neither the data nor the map lies in it.
-    if (dataOff >= kDataAreaOffset && mapOff >= kDataAreaOffset)
-        std::copy_n(b.begin() + 128, 128, fork.applicationArea_.begin());
+    std::span<const uint8_t> applicationArea;
+    if (dataOff >= kDataAreaOffset && mapOff >= kDataAreaOffset &&
+        fork.bytesAt(128, parsed.applicationArea_.size(), applicationArea))
+        std::copy(applicationArea.begin(), applicationArea.end(), parsed.applicationArea_.begin());
     // A fork this large cannot be written again in the compact layout; treat it as unreadable
     // rather than fail later when it is saved.
-    if (!fork.LayoutFits()) return mapReadErr;
-    out = std::move(fork);
+    if (!parsed.LayoutFits()) return mapReadErr;
+    out = std::move(parsed);
     return noErr;
 }
 
@@ -216,7 +212,7 @@ std::vector<uint8_t> ResourceFork::Serialize() const {
 
     std::vector<uint8_t> out;
     out.reserve(size_t(mapOff) + mapLen);
-    Writer w{out};
+    ByteWriter w(out);
     auto header = [&] {
         w.u32(kDataAreaOffset);
         w.u32(mapOff);
