@@ -145,8 +145,6 @@ OSErr SpecialFolderSpec(SpecialFolder which, FSSpec& spec);
 std::optional<SpecialFolder> SpecialFolderForText(const QByteArray& text);
 // Whether the text is the given name of the names table (compared over all its bytes).
 bool IsName(const QByteArray& text, int nameIndex);
-// The path of a specification's object joined with a name.
-std::string JoinPath(const std::string& folder, std::string_view name);
 } // namespace menu
 
 namespace menu {

@@ -132,13 +132,6 @@ void AppendSpecialIfPresent(QMenu* menu, bool flag, SpecialFolder which, OSType 
 
 } // namespace
 
-std::string JoinPath(const std::string& folder, std::string_view name) {
-    std::string path = folder;
-    if (path.empty() || path.back() != '/') path.push_back('/');
-    path.append(name);
-    return path;
-}
-
 OSErr SpecialFolderSpec(SpecialFolder which, FSSpec& spec) {
     OSType type = kCurrentUserFolderType;
     switch (which) {

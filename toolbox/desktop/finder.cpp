@@ -44,8 +44,8 @@ bool hasAppSuffix(const std::string& name) {
 std::string programInAppFolder(const std::string& folder) {
     std::string name = PathLeaf(folder);
     const std::string candidates[] = {
-        folder + "/AppRun",
-        folder + "/" + name.substr(0, name.size() - 4),
+        JoinPath(folder, "AppRun"),
+        JoinPath(folder, name.substr(0, name.size() - 4)),
     };
     for (const auto& c : candidates)
         if (IsExecutableProgram(c)) return c;

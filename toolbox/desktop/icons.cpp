@@ -4,6 +4,7 @@
 #include "toolbox/desktop/icon_family.h"
 #include "toolbox/desktop/menus.h"
 #include "toolbox/files/appledouble.h"
+#include "toolbox/files/files.h"
 #include "toolbox/files/resources.h"
 
 #include <QDir>
@@ -70,18 +71,21 @@ void EnsureIconTheme() {
     // MIME and place icons resolve.
     QStringList paths = QIcon::themeSearchPaths();
     QStringList wanted;
+    auto join = [](const QString& folder, std::string_view name) {
+        return QString::fromStdString(JoinPath(folder.toStdString(), name));
+    };
     QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    wanted << (dataHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share")
-                                  : QString::fromLocal8Bit(dataHome)) +
-                  QStringLiteral("/icons");
-    wanted << QDir::homePath() + QStringLiteral("/.icons");
+    wanted << join(dataHome.isEmpty() ? join(QDir::homePath(), ".local/share")
+                                      : QString::fromLocal8Bit(dataHome),
+                   "icons");
+    wanted << join(QDir::homePath(), ".icons");
     QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
     const QStringList dirs =
         QString::fromLocal8Bit(dataDirs.isEmpty() ? QByteArray("/usr/local/share:/usr/share")
                                                   : dataDirs)
             .split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString& d : dirs)
-        wanted << d + QStringLiteral("/icons");
+        wanted << join(d, "icons");
     bool changed = false;
     for (const QString& w : wanted)
         if (!paths.contains(w)) {

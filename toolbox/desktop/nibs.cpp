@@ -1,6 +1,7 @@
 #include "toolbox/desktop/nibs.h"
 
 #include "toolbox/desktop/command_wiring.h"
+#include "toolbox/files/files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,25 +59,24 @@ private:
 
 // ---- Nib files -------------------------------------------------------------------------------
 
+// The embedded nibs, below the search directories.
+constexpr char kEmbeddedNibs[] = ":/nibs";
+
 QString FormPath(const std::string& nib, std::string_view window) {
-    QString relative = QString::fromStdString(nib) + QLatin1Char('/') +
-                       QString::fromUtf8(window.data(), qsizetype(window.size())) +
-                       QStringLiteral(".ui");
+    const std::string relative = JoinPath(nib, std::string(window) + ".ui");
     for (const std::string& dir : gNibDirectories) {
-        QString candidate = QString::fromStdString(dir) + QLatin1Char('/') + relative;
+        QString candidate = QString::fromStdString(JoinPath(dir, relative));
         if (QFile::exists(candidate)) return candidate;
     }
-    QString embedded = QStringLiteral(":/nibs/") + relative;
+    QString embedded = QString::fromStdString(JoinPath(kEmbeddedNibs, relative));
     if (QFile::exists(embedded)) return embedded;
     return {};
 }
 
 bool NibExists(const std::string& nib) {
     for (const std::string& dir : gNibDirectories)
-        if (QDir(QString::fromStdString(dir) + QLatin1Char('/') + QString::fromStdString(nib))
-                .exists())
-            return true;
-    return QDir(QStringLiteral(":/nibs/") + QString::fromStdString(nib)).exists();
+        if (QDir(QString::fromStdString(JoinPath(dir, nib))).exists()) return true;
+    return QDir(QString::fromStdString(JoinPath(kEmbeddedNibs, nib))).exists();
 }
 
 bool ValidName(std::string_view name) {

@@ -52,8 +52,8 @@ struct RawProcess {
 
 // Reads /proc/<pid>; false for a process that is gone or is a kernel thread.
 bool readProcess(const std::string& root, pid_t pid, RawProcess& p) {
-    const std::string dir = root + "/" + std::to_string(pid);
-    std::string stat = readSmallFile(dir + "/stat");
+    const std::string dir = JoinPath(root, std::to_string(pid));
+    std::string stat = readSmallFile(JoinPath(dir, "stat"));
     // "pid (comm) state ppid ..." where comm may itself hold blanks and parentheses.
     auto open = stat.find('(');
     auto close = stat.rfind(')');
@@ -76,7 +76,7 @@ bool readProcess(const std::string& root, pid_t pid, RawProcess& p) {
     p.ppid = pid_t(std::strtol(fields[1].c_str(), nullptr, 10));
     p.startTime = std::strtoull(fields[19].c_str(), nullptr, 10);
 
-    std::string cmdline = readSmallFile(dir + "/cmdline");
+    std::string cmdline = readSmallFile(JoinPath(dir, "cmdline"));
     std::size_t start = 0;
     while (start < cmdline.size()) {
         auto nul = cmdline.find('\0', start);
@@ -85,7 +85,7 @@ bool readProcess(const std::string& root, pid_t pid, RawProcess& p) {
         start = nul + 1;
     }
     char buffer[4096];
-    ssize_t n = readlink((dir + "/exe").c_str(), buffer, sizeof buffer - 1);
+    ssize_t n = readlink(JoinPath(dir, "exe").c_str(), buffer, sizeof buffer - 1);
     if (n > 0) {
         p.exe.assign(buffer, std::size_t(n));
         constexpr std::string_view deleted = " (deleted)";
@@ -157,7 +157,7 @@ private:
         closedir(dir);
         std::sort(names.begin(), names.end());
         for (const auto& n : names) {
-            std::string path = folder + "/" + n;
+            std::string path = JoinPath(folder, n);
             struct stat st {};
             if (stat(path.c_str(), &st) != 0) continue;
             if (S_ISDIR(st.st_mode)) {
@@ -236,7 +236,7 @@ void rescan() {
             long pid = std::strtol(e->d_name, &end, 10);
             if (pid <= 0 || !end || *end) continue;
             struct stat st {};
-            std::string path = gProcRoot + "/" + e->d_name;
+            std::string path = JoinPath(gProcRoot, e->d_name);
             if (stat(path.c_str(), &st) != 0 || st.st_uid != uid) continue;
             RawProcess p;
             if (readProcess(gProcRoot, pid_t(pid), p)) raw.push_back(std::move(p));

@@ -29,13 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 // ---- Small path helpers ---------------------------------------------------------------------
 
-std::string Join(std::string_view dir, std::string_view name) {
-    std::string out(dir);
-    if (out != "/") out += '/';
-    out += name;
-    return out;
-}
-
 std::string DirName(std::string_view path) {
     auto slash = path.rfind('/');
     if (slash == std::string_view::npos || slash == 0) return "/";
@@ -73,7 +66,7 @@ OSErr CanonicalPath(std::string path, std::string& out) {
     }
     std::string parent = RealPath(DirName(path));
     if (parent.empty()) return errno == ENAMETOOLONG ? bdNamErr : fnfErr;
-    out = Join(parent, name);
+    out = JoinPath(parent, name);
     return noErr;
 }
 
@@ -223,7 +216,7 @@ std::string VolumeIdentity(const MountEntry& m) {
                 std::string found;
                 while (dirent* e = ::readdir(d)) {
                     if (e->d_name[0] == '.') continue;
-                    if (RealPath(Join(byUuid, e->d_name)) == device) {
+                    if (RealPath(JoinPath(byUuid, e->d_name)) == device) {
                         found = e->d_name;
                         break;
                     }
@@ -467,7 +460,7 @@ private:
                 NodeStat cand;
                 if (StatNode(::dirfd(d), name, cand) && cand.ino == rec_.ino &&
                     acceptedDevice(cand.dev) && SameObjectData(rec_, cand)) {
-                    found = Join(dir.path, name);
+                    found = JoinPath(dir.path, name);
                     hit = true;
                     break;
                 }
@@ -480,9 +473,9 @@ private:
             }
             if (!isDir) continue;
             if (rec_.parentIno != 0 && e->d_ino == rec_.parentIno)
-                priority_.push_back({Join(dir.path, name), 1}); // the parent, renamed or moved
+                priority_.push_back({JoinPath(dir.path, name), 1}); // the parent, renamed or moved
             else if (dir.depth > 0 && name[0] != '.')
-                queue_.push_back({Join(dir.path, name), dir.depth - 1});
+                queue_.push_back({JoinPath(dir.path, name), dir.depth - 1});
         }
         ::closedir(d);
         return hit;
@@ -675,7 +668,7 @@ OSErr ResolveAliasFilePath(std::string& path, bool resolveAliasChains, bool& tar
         ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
         if (n <= 0 || std::size_t(n) >= target.size()) return n < 0 ? LookupErr(errno) : fnfErr;
         target.resize(std::size_t(n));
-        if (target.front() != '/') target = Join(DirName(current), target);
+        if (target.front() != '/') target = JoinPath(DirName(current), target);
         std::string next;
         if (OSErr err = CanonicalPath(target, next)) return err == paramErr ? fnfErr : err;
         if (::lstat(next.c_str(), &st) != 0) return LookupErr(errno); // dangling

@@ -28,7 +28,7 @@ namespace toolbox {
 
 std::unordered_set<std::string> ReadHiddenNames(const std::string& folderPath) {
     std::unordered_set<std::string> names;
-    std::string path = folderPath + (folderPath == "/" ? "" : "/") + ".hidden";
+    std::string path = JoinPath(folderPath, ".hidden");
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return names;
     struct stat st {};
@@ -67,10 +67,6 @@ struct Listing {
     std::unordered_set<std::string> sidecared; // names whose "._NAME" sidecar was seen
     std::unordered_set<std::string> hidden;    // the folder's .hidden list
 };
-
-std::string Join(const std::string& folder, const std::string& name) {
-    return folder + (folder == "/" ? "" : "/") + name;
-}
 
 // Sorts in place: case-insensitive, locale-aware collation, bytes breaking ties.
 void SortForDisplay(std::vector<FolderEntry>& entries) {
@@ -160,7 +156,7 @@ uint32_t CountEntries(const std::string& folderPath) {
 OSErr InfoForEntry(const std::string& folder, const std::string& name, int16_t vRefNum,
                    int32_t parID, const std::unordered_set<std::string>& hidden,
                    bool mayHaveSidecar, CatalogInfo& info) {
-    std::string path = Join(folder, name);
+    std::string path = JoinPath(folder, name);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return OSErrFromErrno(errno);
     CatalogInfo out;

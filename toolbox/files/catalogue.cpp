@@ -69,6 +69,13 @@ std::string PathParent(std::string_view path) {
     return slash == 0 ? "/" : std::string(p.substr(0, slash));
 }
 
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string p(folder);
+    if (p.empty() || p.back() != '/') p.push_back('/');
+    p.append(name);
+    return p;
+}
+
 namespace {
 // Whether an absolute path is already in normal form: no empty, "." or ".." component and no
 // trailing slash. Most paths are, and need no taking apart.
@@ -145,13 +152,6 @@ int16_t CanonicalVRefNum(int16_t vRefNum) {
 bool ValidLeafName(std::string_view name) {
     if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
     return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
-}
-
-std::string Join(const std::string& folder, std::string_view name) {
-    std::string p = folder;
-    if (p.empty() || p.back() != '/') p.push_back('/');
-    p.append(name);
-    return p;
 }
 
 void VolumeRootSpec(const VolumeInfo& v, FSSpec& spec) {
@@ -271,7 +271,7 @@ OSErr PathFromFSSpec(const FSSpec& spec, std::string& path) {
     if (!spec.name.empty() && !ValidLeafName(spec.name.view())) return bdNamErr;
     std::string folder;
     if (OSErr err = PathFromDirID(spec.vRefNum, spec.parID, folder); err != noErr) return err;
-    path = spec.name.empty() ? folder : Join(folder, spec.name.view());
+    path = spec.name.empty() ? folder : JoinPath(folder, spec.name.view());
     return noErr;
 }
 
@@ -302,7 +302,7 @@ OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, std::string_view name, FSSpec
     std::string folder;
     if (OSErr err = PathFromDirID(vRefNum, dirID, folder); err != noErr) return err;
     if (name.empty()) return FSSpecFromPath(folder, spec);
-    std::string path = Join(folder, name);
+    std::string path = JoinPath(folder, name);
     // A mount point inside the folder is the root of its own volume.
     VolumeInfo vol;
     if (VolumeForPath(path, vol) == noErr && vol.mountPath == path) {

@@ -145,7 +145,7 @@ OSErr FSpDelete(const FSSpec& spec) {
         ::closedir(dir);
         if (!empty) return fBsyErr;
         for (const std::string& s : sidecars)
-            ::unlink((path + "/" + s).c_str());
+            ::unlink(JoinPath(path, s).c_str());
         if (::rmdir(path.c_str()) != 0) {
             if (errno == EBUSY) return fBsyErr; // a mount point
             return OSErrFromErrno(errno);
@@ -383,7 +383,7 @@ OSErr ReplaceDataForkAtomically(const FSSpec& spec, std::span<const uint8_t> byt
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + (folder == "/" ? "" : "/") + TemporaryName();
+        temp = JoinPath(folder, TemporaryName());
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }

@@ -225,6 +225,9 @@ std::string NormalizePath(std::string_view path);
 // "/a" -> "/"; a name without a folder -> "."). Trailing slashes are ignored.
 std::string PathLeaf(std::string_view path);
 std::string PathParent(std::string_view path);
+// A folder's path and a name within it, joined by one slash ("/" and "a" -> "/a", "/a/" and
+// "b" -> "/a/b"; an empty folder stands for the root).
+std::string JoinPath(std::string_view folder, std::string_view name);
 
 // The volume a path lies on: the one whose mount path is the longest prefix of it.
 OSErr VolumeForPath(const std::string& path, VolumeInfo& info);

@@ -28,7 +28,7 @@ std::string HomePath() {
 std::string XdgDir(const char* variable, const char* defaultUnderHome) {
     const char* value = std::getenv(variable);
     if (value && value[0] == '/') return NormalizePath(value);
-    return NormalizePath(HomePath() + "/" + defaultUnderHome);
+    return NormalizePath(JoinPath(HomePath(), defaultUnderHome));
 }
 
 std::string DesktopPath() {
