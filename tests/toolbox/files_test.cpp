@@ -1,13 +1,12 @@
 // The File Manager on real files: specifications and directory IDs, folder listings, data
 // forks, atomic replacement, deletion, Finder information and the lock flag.
 
+#include "support/disk_full.h"
 #include "support/temp_home.h"
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/files.h"
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -466,15 +465,11 @@ TEST_F(FilesTest, FailedReplaceLeavesTheOldFile) {
 
     // The write runs out of room part way (the file-size limit stands in for a full disk).
     std::vector<uint8_t> big(64 * 1024, 'n');
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    OSErr err = ReplaceDataForkAtomically(spec, big, 0, 0);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    OSErr err = noErr;
+    {
+        velquin::testing::FileSizeCap diskFull(4096);
+        err = ReplaceDataForkAtomically(spec, big, 0, 0);
+    }
     EXPECT_EQ(err, dskFulErr);
     EXPECT_EQ(readFile(file), "old contents");
     EXPECT_TRUE(TempLeftovers().empty());
