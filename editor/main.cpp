@@ -1,12 +1,14 @@
 // Velquin Editor: the lists of the nine modules and the settings of Velquin Menu.
 
 #include "editor/core/startup.h"
+#include "toolbox/desktop/desktop_services.h"
 #include "toolbox/desktop/localization.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    toolbox::InstallLinuxServices();
     QApplication::setApplicationName(QStringLiteral("velquin-editor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velquin Editor"));
     QApplication::setDesktopFileName(QStringLiteral("velquin-editor"));

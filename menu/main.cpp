@@ -2,12 +2,14 @@
 
 #include "menu/velquin.h"
 
+#include "toolbox/desktop/desktop_services.h"
 #include "toolbox/desktop/localization.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    toolbox::InstallLinuxServices();
     QApplication::setApplicationName(QStringLiteral("velquin-menu"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velquin Menu"));
     // The menu lives in the tray: closing a window (the options window) does not end it.

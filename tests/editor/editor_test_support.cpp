@@ -1,5 +1,7 @@
 #include "editor_test_support.h"
 
+#include "support/test_application.h"
+
 #include "editor/core/add_item.h"
 #include "editor/core/item_table.h"
 #include "editor/core/startup.h"
@@ -19,32 +21,9 @@
 
 namespace editor::testing {
 
-namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "editor_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-        QApplication::setQuitOnLastWindowClosed(false);
-        toolbox::InstallLocalization(QStringLiteral("en"));
-    }
-    void TearDown() override {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-} // namespace
-
 void EditorTest::SetUp() {
+    velquin::testing::EnsureTestApplication();
+    toolbox::InstallLocalization(QStringLiteral("en"));
     StartEditor();
 }
 

@@ -2,6 +2,7 @@
 // Shared set-up of the editor tests: a QApplication for the whole run and a fixture that
 // starts the real editor (nib, main window, handler) in a temporary home and takes it down.
 
+#include "support/fake_desktop_services.h"
 #include "support/temp_home.h"
 #include "toolbox/files/types.h"
 
@@ -20,7 +21,8 @@ class QWidget;
 namespace editor::testing {
 
 // Starts the editor offscreen in a temporary home, with English texts.
-class EditorTest : public velquin::testing::HomeTest {
+// Fake file and desktop services are installed for each test (see FakeServicesTest).
+class EditorTest : public velquin::testing::FakeServicesTest {
 protected:
     void SetUp() override;
     void TearDown() override;

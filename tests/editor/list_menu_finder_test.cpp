@@ -34,15 +34,6 @@ namespace {
 
 class ListMenu : public editor::testing::EditorTest {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        input_ = std::make_unique<toolbox::TestInputSource>();
-    }
-    void TearDown() override {
-        input_.reset();
-        EditorTest::TearDown();
-    }
-
     // A right-click at a window point, as Qt delivers it: the press, then the contextual
     // event. popup runs on the menu if one shows; returns whether one did.
     bool rightClick(QPoint local, std::function<void(QMenu*)> popup) {
@@ -72,7 +63,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<toolbox::TestInputSource> input_;
+    velquin::testing::TestInputSource* input_ = &fakeDesktop.input();
 };
 
 TEST_F(ListMenu, TheMenuHoldsFourCommandsASeparatorAndTheAboutItem) {
@@ -137,7 +128,7 @@ TEST_F(ListMenu, ShowingAnItemActivatesTheFinderThenRevealsTheResolvedFile) {
     std::filesystem::rename(from, to);
     gCurrentSelection = 1;
     gPref[1].selected = true;
-    toolbox::AESendRecorder recorder;
+    velquin::testing::AESendRecorder recorder;
     Command("SHOR");
     const auto& sent = recorder.events();
     ASSERT_EQ(sent.size(), 2u);
@@ -167,7 +158,7 @@ TEST_F(ListMenu, ShowingAnItemActivatesTheFinderThenRevealsTheResolvedFile) {
 TEST_F(ListMenu, ShowingSendsNothingForASeparatorOrALostFile) {
     addFiles(1);
     Command("ADDS");
-    toolbox::AESendRecorder recorder;
+    velquin::testing::AESendRecorder recorder;
     gCurrentSelection = 1; // the separator
     Command("SHOR");
     EXPECT_TRUE(recorder.events().empty());
@@ -178,7 +169,7 @@ TEST_F(ListMenu, ShowingSendsNothingForASeparatorOrALostFile) {
 }
 
 TEST_F(ListMenu, OpeningFavoritesAsksTheFinderByItsProcessToOpenTheFolder) {
-    toolbox::AESendRecorder recorder;
+    velquin::testing::AESendRecorder recorder;
     const std::string favorites = toolbox::FolderPath(toolbox::kFavoritesFolderType);
     std::filesystem::remove_all(favorites);
     Command("OPFF");

@@ -53,13 +53,8 @@ class ListMouse : public editor::testing::EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        input_ = std::make_unique<toolbox::TestInputSource>();
         // Long enough after the window's activation for drags to start.
         gActivate = toolbox::TickCount() - 100;
-    }
-    void TearDown() override {
-        input_.reset();
-        EditorTest::TearDown();
     }
 
     // Window-local point of the middle of row i as the list shows it now.
@@ -103,7 +98,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<toolbox::TestInputSource> input_;
+    velquin::testing::TestInputSource* input_ = &fakeDesktop.input();
     QWidget* target_ = nullptr;
 };
 

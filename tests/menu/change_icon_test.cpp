@@ -1,6 +1,7 @@
 // The change-icon event arriving over D-Bus, on a private session bus.
 
 #include "support/temp_home.h"
+#include "support/test_application.h"
 
 #include "menu/velquin.h"
 #include "toolbox/desktop/apple_events.h"
@@ -60,7 +61,7 @@ QImage TrayImage() {
 class ChangeIconTest : public velquin::testing::HomeTest {
 protected:
     void SetUp() override {
-        if (!QApplication::instance()) GTEST_SKIP() << "needs the test program's QApplication";
+        velquin::testing::EnsureTestApplication();
         ASSERT_TRUE(bus.connected());
         ASSERT_TRUE(menu::awakeFromNib(true, kBus));
         toolbox::SetMenuLinkConnection(kBus);

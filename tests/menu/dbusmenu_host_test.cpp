@@ -5,6 +5,7 @@
 // events, so every submenu must be filled by AboutToShow alone.
 
 #include "support/temp_home.h"
+#include "support/test_application.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -27,18 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kBus[] = "velquin-dbusmenu-host";
-
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "menu_dbusmenu_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-    }
-};
-[[maybe_unused]] const ::testing::Environment* const gAppEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 // The watcher: Qt reads IsStatusNotifierHostRegistered through an introspected interface.
 class Watcher : public QObject {
@@ -91,6 +80,7 @@ Item ParseItem(const QDBusArgument& arg) {
 class DBusMenuHostTest : public velquin::testing::HomeTest {
 protected:
     void SetUp() override {
+        velquin::testing::EnsureTestApplication();
         QProcess daemon;
         daemon.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--session"), QStringLiteral("--fork"),

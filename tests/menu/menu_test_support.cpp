@@ -1,8 +1,9 @@
 #include "menu_test_support.h"
 
+#include "support/test_application.h"
+
 #include "common/prefs_files.h"
 #include "menu/menu_entries.h"
-#include "toolbox/desktop/processes.h"
 #include "toolbox/files/aliases.h"
 
 #include <QAction>
@@ -11,32 +12,9 @@
 
 namespace menu_test {
 
-namespace {
-
-// One QApplication for the whole test program.
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "menu_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-            QApplication::setQuitOnLastWindowClosed(false);
-        }
-    }
-};
-[[maybe_unused]] const ::testing::Environment* const gAppEnvironment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-} // namespace
-
 void MenuTest::SetUp() {
-    // An empty process table: only the Finder stand-in and this program are running.
-    fs::create_directories(tempHome.root() / "proc");
-    toolbox::SetProcessTableRoot((tempHome.root() / "proc").string());
-    input = std::make_unique<toolbox::TestInputSource>();
-    finder = std::make_unique<toolbox::AESendRecorder>();
+    velquin::testing::EnsureTestApplication();
+    finder = std::make_unique<velquin::testing::AESendRecorder>();
     menu::awakeFromNib(false, QStringLiteral("no-such-connection"));
 }
 
@@ -44,8 +22,6 @@ void MenuTest::TearDown() {
     menu::ShutDownMenu();
     menu::SetOptionWindowOpener({});
     finder.reset();
-    input.reset();
-    toolbox::SetProcessTableRoot({});
 }
 
 void MenuTest::writeKeys(uint8_t icons, uint8_t runningApps, uint8_t optionReveals) {

@@ -2,11 +2,10 @@
 // Helpers for the tests of Velquin Menu: a started menu in a temporary home, settings and
 // module files written the editor's way, and the menus read back as lists of labels.
 
+#include "support/fake_desktop_services.h"
 #include "support/temp_home.h"
 
 #include "menu/velquin.h"
-#include "toolbox/desktop/apple_events.h"
-#include "toolbox/desktop/input.h"
 
 #include <QStringList>
 
@@ -28,7 +27,9 @@ namespace fs = std::filesystem;
 // A separator in a module list.
 inline const fs::path kSeparator{};
 
-class MenuTest : public velquin::testing::HomeTest {
+// Fake file and desktop services (an empty process table: only the Finder stand-in and this
+// program are running), the test's input and a recorder of what goes to the Finder.
+class MenuTest : public velquin::testing::FakeServicesTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -53,8 +54,8 @@ protected:
     fs::path favorites() const { return tempHome.dataHome() / "velquin/Favorites"; }
     fs::path desktop() const { return tempHome.home() / "Desktop"; }
 
-    std::unique_ptr<toolbox::TestInputSource> input;
-    std::unique_ptr<toolbox::AESendRecorder> finder;
+    velquin::testing::TestInputSource* input = &fakeDesktop.input();
+    std::unique_ptr<velquin::testing::AESendRecorder> finder;
 };
 
 // One label per item: the text (without the names' NUL), ">" appended for an entry with a

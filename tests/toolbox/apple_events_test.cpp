@@ -1,11 +1,13 @@
 #include "toolbox/desktop/apple_events.h"
 #include "toolbox/desktop/menu_link.h"
 
+#include "support/fake_desktop_services.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
 
 using namespace toolbox;
+using velquin::testing::AESendRecorder;
 using velquin::testing::writeFile;
 
 namespace {

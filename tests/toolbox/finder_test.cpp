@@ -7,6 +7,7 @@
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/resources.h"
 
+#include "support/fake_desktop_services.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -17,42 +18,11 @@
 
 using namespace toolbox;
 using velquin::testing::readFile;
+using velquin::testing::RecordingLauncher;
 using velquin::testing::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Records what the Finder would do instead of doing it.
-class RecordingLauncher : public Launcher {
-public:
-    struct Call {
-        std::string what;              // "launch", "spawn", "open", "showItems"
-        std::vector<std::string> args; // desktop file then URIs; argv; URI; URIs
-        bool operator==(const Call&) const = default;
-    };
-    std::vector<Call> calls;
-    bool fileManagerAnswers = true;
-
-    OSErr launchDesktopEntry(const std::string& desktopFile,
-                             const std::vector<std::string>& uris) override {
-        Call c{"launch", {desktopFile}};
-        c.args.insert(c.args.end(), uris.begin(), uris.end());
-        calls.push_back(c);
-        return noErr;
-    }
-    OSErr spawnProgram(const std::vector<std::string>& argv) override {
-        calls.push_back({"spawn", argv});
-        return noErr;
-    }
-    OSErr openUri(const std::string& uri) override {
-        calls.push_back({"open", {uri}});
-        return noErr;
-    }
-    void showItems(const std::vector<std::string>& uris, std::function<void(bool)> done) override {
-        calls.push_back({"showItems", uris});
-        done(fileManagerAnswers);
-    }
-};
 
 // Every character a shell would act on, and a newline.
 const std::string kHostileName = "a b\"c';d$(touch pwned)`touch pwned2`&|<>*?\\\nend.txt";
@@ -64,14 +34,10 @@ std::string pathFromUri(const std::string& uri) {
     return out;
 }
 
-class FinderTest : public velquin::testing::HomeTest {
+// The launcher records (see FakeServicesTest).
+class FinderTest : public velquin::testing::FakeServicesTest {
 protected:
-    void SetUp() override {
-        launcher = std::make_shared<RecordingLauncher>();
-        SetFinderLauncher(launcher);
-        fs::create_directories(dir());
-    }
-    void TearDown() override { SetFinderLauncher(nullptr); }
+    void SetUp() override { fs::create_directories(dir()); }
 
     fs::path dir() const { return tempHome.home() / "items"; }
 
@@ -113,7 +79,7 @@ protected:
         return path;
     }
 
-    std::shared_ptr<RecordingLauncher> launcher;
+    std::shared_ptr<RecordingLauncher> launcher = fakeDesktop.sharedLauncher();
 };
 
 using Call = RecordingLauncher::Call;
@@ -321,21 +287,6 @@ TEST_F(FinderTest, RealLauncherPassesHostileNamesAsSingleArguments) {
     }
 }
 
-namespace {
-
-class RaisingWindowSystem : public WindowSystem {
-public:
-    bool canActivate = true;
-    std::vector<pid_t> activated;
-    std::optional<pid_t> activeWindowProcess() override { return std::nullopt; }
-    bool activateProcess(pid_t pid) override {
-        if (canActivate) activated.push_back(pid);
-        return canActivate;
-    }
-};
-
-} // namespace
-
 TEST_F(FinderTest, OpeningARunningApplicationBringsItForward) {
     // One running application, gedit (pid 100), in a process table of our own.
     const char* dirs = std::getenv("XDG_DATA_DIRS");
@@ -351,8 +302,7 @@ TEST_F(FinderTest, OpeningARunningApplicationBringsItForward) {
     writeFile(proc / "100" / "cmdline", std::string("gedit\0", 6));
     fs::create_symlink("/usr/bin/gedit", proc / "100" / "exe");
     SetProcessTableRoot(proc.string());
-    auto windows = std::make_shared<RaisingWindowSystem>();
-    SetWindowSystem(windows);
+    velquin::testing::FakeWindowSystem* windows = &fakeDesktop.windows();
 
     EXPECT_EQ(FinderOpen(entry.string()), noErr);
     EXPECT_TRUE(launcher->calls.empty());
@@ -364,8 +314,6 @@ TEST_F(FinderTest, OpeningARunningApplicationBringsItForward) {
     EXPECT_EQ(FinderOpen(entry.string()), noErr);
     EXPECT_EQ(launcher->calls, (std::vector<Call>{{"launch", {entry.string()}}}));
 
-    SetWindowSystem(nullptr);
-    SetProcessTableRoot("");
     if (dirs)
         setenv("XDG_DATA_DIRS", savedDirs.c_str(), 1);
     else

@@ -3,6 +3,8 @@
 #include "toolbox/desktop/gestalt.h"
 #include "toolbox/desktop/input.h"
 
+#include "support/fake_desktop_services.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,25 +28,28 @@ TEST(TickCountTest, CountsSixtiethsOfASecondMonotonically) {
     EXPECT_LT(elapsed, 120u); // generous: a loaded machine may pause us
 }
 
-TEST(InputTest, TheTestDoubleDrivesTheInputStateAndRestoresWhatWasThere) {
+TEST(InputTest, TheInstalledInputDrivesTheStateUntilTheSetBeforeComesBack) {
     InputSource* live = CurrentInputSource();
     {
-        TestInputSource outer;
-        outer.setButton(true);
-        outer.setKeyModifiers(optionKey);
-        outer.setGlobalMouse(QPoint(12, 34));
+        velquin::testing::FakeDesktopServices fake(::testing::TempDir() + "proc");
+        velquin::testing::TestInputSource& input = fake.input();
+        input.setButton(true);
+        input.setKeyModifiers(optionKey);
+        input.setGlobalMouse(QPoint(12, 34));
         EXPECT_TRUE(Button());
         EXPECT_EQ(GetCurrentKeyModifiers(), optionKey);
         EXPECT_EQ(GetGlobalMouse(), QPoint(12, 34));
         EXPECT_EQ(GetMouse(nullptr), QPoint(12, 34));
         {
-            TestInputSource inner;
-            inner.setKeyModifiers(cmdKey | shiftKey);
+            // One a caller owns, then Qt's live state again.
+            velquin::testing::TestInputSource own;
+            own.setKeyModifiers(cmdKey | shiftKey);
+            SetInputSource(&own);
             EXPECT_FALSE(Button());
             EXPECT_EQ(GetCurrentKeyModifiers(), cmdKey | shiftKey);
+            SetInputSource(nullptr);
+            EXPECT_EQ(CurrentInputSource(), LiveInputSource().get());
         }
-        EXPECT_EQ(CurrentInputSource(), &outer);
-        EXPECT_TRUE(Button());
     }
     EXPECT_EQ(CurrentInputSource(), live);
 }

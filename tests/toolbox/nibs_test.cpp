@@ -2,6 +2,7 @@
 
 #include "toolbox/desktop/nibs.h"
 
+#include "support/fake_desktop_services.h"
 #include "support/test_application.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,8 @@ const std::vector<EventTypeSpec> kAllTypes = {
     {kEventClassWindow, kEventWindowContextualMenuSelect},
 };
 
-class NibTest : public ::testing::Test {
+// The probe forms' folder is added to a fake desktop set, put back after each test.
+class NibTest : public velquin::testing::FakeServicesTest {
 protected:
     void SetUp() override {
         velquin::testing::EnsureTestApplication();

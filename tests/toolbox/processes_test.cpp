@@ -1,5 +1,6 @@
 #include "toolbox/desktop/processes.h"
 
+#include "support/fake_desktop_services.h"
 #include "support/temp_home.h"
 #include "support/test_application.h"
 
@@ -23,20 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FakeWindowSystem : public WindowSystem {
-public:
-    std::optional<pid_t> active;
-    bool canActivate = true;
-    std::vector<pid_t> activated;
-
-    std::optional<pid_t> activeWindowProcess() override { return active; }
-    bool activateProcess(pid_t pid) override {
-        if (!canActivate) return false;
-        activated.push_back(pid);
-        return true;
-    }
-};
-
 struct FakeProcess {
     pid_t pid;
     pid_t ppid;
@@ -47,7 +34,9 @@ struct FakeProcess {
     uint64_t startTime = 1000;
 };
 
-class ProcessesTest : public velquin::testing::HomeTest {
+// The window system and the process table (tempHome.root() / "proc") are the test's own
+// (see FakeServicesTest).
+class ProcessesTest : public velquin::testing::FakeServicesTest {
 protected:
     void SetUp() override {
         const char* dirs = std::getenv("XDG_DATA_DIRS");
@@ -56,14 +45,9 @@ protected:
         // Only the test's own desktop entries count.
         fs::create_directories(tempHome.root() / "no-system-data");
         setenv("XDG_DATA_DIRS", (tempHome.root() / "no-system-data").c_str(), 1);
-        windows = std::make_shared<FakeWindowSystem>();
-        SetWindowSystem(windows);
-        SetProcessTableRoot(proc().string());
         SetCurrentProcessSignature(FourCC("ZQKO"));
     }
     void TearDown() override {
-        SetProcessTableRoot("");
-        SetWindowSystem(nullptr);
         SetCurrentProcessSignature(kUnknownSignature);
         if (hadDirs_)
             setenv("XDG_DATA_DIRS", savedDirs_.c_str(), 1);
@@ -140,7 +124,7 @@ protected:
         writeFile(proc() / "uptime", "1 1");
     }
 
-    std::shared_ptr<FakeWindowSystem> windows;
+    velquin::testing::FakeWindowSystem* windows = &fakeDesktop.windows();
     std::string menuExe;
 
 private:

@@ -1,5 +1,6 @@
 #include "toolbox/desktop/apple_events.h"
 
+#include "toolbox/desktop/desktop_services.h"
 #include "toolbox/desktop/finder.h"
 #include "toolbox/desktop/menu_link.h"
 #include "toolbox/files/byte_reader.h"
@@ -13,14 +14,7 @@ namespace toolbox {
 
 namespace {
 
-struct ObserverEntry {
-    AEObserverToken token;
-    AESendObserver observer;
-};
-
-std::mutex gObserverMutex;
-std::vector<ObserverEntry> gObservers;
-AEObserverToken gNextToken = 1;
+std::atomic<AEObserverToken> gNextToken{1};
 
 std::mutex gHandlerMutex;
 std::map<std::pair<AEEventClass, AEEventID>, AEEventHandler> gHandlers;
@@ -291,16 +285,12 @@ OSErr AESend(const AppleEvent& event, AppleEvent* reply, AESendMode sendMode,
     const AESendMode replyMode = sendMode & kAEReplyModeMask;
     if (replyMode == 0) return errAEUnknownSendMode;
 
-    std::vector<AESendObserver> observers;
-    {
-        std::lock_guard lock(gObserverMutex);
-        for (const auto& entry : gObservers)
-            observers.push_back(entry.observer);
-    }
-    if (!observers.empty()) {
+    // The observers of the set installed now; one may install another set while it runs.
+    const std::shared_ptr<const DesktopServices> services = CurrentDesktopServices();
+    if (!services->sendObservers.empty()) {
         AESentEvent sent{event, sendMode, priority, timeOutInTicks};
         bool deliver = true;
-        for (const auto& observer : observers)
+        for (const auto& [token, observer] : services->sendObservers)
             deliver = observer(sent) && deliver;
         if (!deliver) return noErr;
     }
@@ -337,26 +327,16 @@ OSErr AESend(const AppleEvent& event, AppleEvent* reply, AESendMode sendMode,
 // ---- Observers --------------------------------------------------------------------------------
 
 AEObserverToken AEAddSendObserver(AESendObserver observer) {
-    std::lock_guard lock(gObserverMutex);
-    AEObserverToken token = gNextToken++;
-    gObservers.push_back({token, std::move(observer)});
+    const AEObserverToken token = gNextToken++;
+    ChangeDesktopServices(
+        [&](DesktopServices& s) { s.sendObservers.emplace_back(token, std::move(observer)); });
     return token;
 }
 
 void AERemoveSendObserver(AEObserverToken token) {
-    std::lock_guard lock(gObserverMutex);
-    std::erase_if(gObservers, [token](const ObserverEntry& e) { return e.token == token; });
-}
-
-AESendRecorder::AESendRecorder(bool deliver) {
-    token_ = AEAddSendObserver([this, deliver](const AESentEvent& sent) {
-        events_.push_back(sent);
-        return deliver;
+    ChangeDesktopServices([token](DesktopServices& s) {
+        std::erase_if(s.sendObservers, [token](const auto& entry) { return entry.first == token; });
     });
-}
-
-AESendRecorder::~AESendRecorder() {
-    AERemoveSendObserver(token_);
 }
 
 // ---- Receiving --------------------------------------------------------------------------------

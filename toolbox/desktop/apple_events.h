@@ -190,27 +190,12 @@ struct AESentEvent {
     int32_t timeOutInTicks = 0;
 };
 // Called for every event AESend is given, before it is routed. Returning false keeps the event
-// from being delivered (AESend then reports noErr).
+// from being delivered (AESend then reports noErr). Observers belong to the installed desktop
+// services (desktop_services.h): a set installed later has its own.
 using AESendObserver = std::function<bool(const AESentEvent&)>;
 using AEObserverToken = uint64_t;
 AEObserverToken AEAddSendObserver(AESendObserver observer);
 void AERemoveSendObserver(AEObserverToken token);
-
-// Records every event sent while it lives. With deliver false (the default) the events go
-// nowhere: nothing is opened, nothing goes on the bus.
-class AESendRecorder {
-public:
-    explicit AESendRecorder(bool deliver = false);
-    ~AESendRecorder();
-    AESendRecorder(const AESendRecorder&) = delete;
-    AESendRecorder& operator=(const AESendRecorder&) = delete;
-    const std::vector<AESentEvent>& events() const { return events_; }
-    void clear() { events_.clear(); }
-
-private:
-    AEObserverToken token_;
-    std::vector<AESentEvent> events_;
-};
 
 // ---- Receiving --------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "toolbox/desktop/finder.h"
 
 #include "toolbox/desktop/desktop_entry.h"
+#include "toolbox/desktop/desktop_services.h"
 #include "toolbox/desktop/launch_services.h"
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/resources.h"
@@ -31,9 +32,6 @@ extern char** environ;
 namespace toolbox {
 
 namespace {
-
-std::mutex gLauncherMutex;
-std::shared_ptr<Launcher> gLauncher;
 
 bool hasAppSuffix(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".app") == 0;
@@ -187,14 +185,12 @@ OSErr pathsOf(const AppleEvent& event, AEKeyword keyword, std::vector<std::strin
 } // namespace
 
 void SetFinderLauncher(std::shared_ptr<Launcher> launcher) {
-    std::lock_guard lock(gLauncherMutex);
-    gLauncher = std::move(launcher);
+    if (!launcher) launcher = NewSystemLauncher();
+    ChangeDesktopServices([&](DesktopServices& s) { s.launcher = std::move(launcher); });
 }
 
 std::shared_ptr<Launcher> FinderLauncher() {
-    std::lock_guard lock(gLauncherMutex);
-    if (!gLauncher) gLauncher = NewSystemLauncher();
-    return gLauncher;
+    return CurrentDesktopServices()->launcher;
 }
 
 std::shared_ptr<Launcher> NewSystemLauncher(const std::string& dbusConnectionName) {

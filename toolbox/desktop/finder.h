@@ -41,7 +41,8 @@ public:
                            std::function<void(bool answered)> done) = 0;
 };
 
-// The launcher the Finder uses; nullptr restores the real one.
+// The launcher of the installed desktop services (desktop_services.h); nullptr restores the
+// real one.
 void SetFinderLauncher(std::shared_ptr<Launcher> launcher);
 std::shared_ptr<Launcher> FinderLauncher();
 // The real launcher; FileManager1 is called on the given bus (the session bus when empty).

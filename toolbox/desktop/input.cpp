@@ -1,5 +1,8 @@
 #include "toolbox/desktop/input.h"
 
+#include "toolbox/desktop/desktop_services.h"
+#include "toolbox/files/services.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QWidget>
@@ -9,8 +12,7 @@
 namespace toolbox {
 
 uint32_t TickCount() {
-    // steady_clock is CLOCK_MONOTONIC on Linux: time since boot, never set back.
-    auto since = std::chrono::steady_clock::now().time_since_epoch();
+    auto since = MonotonicNow().time_since_epoch();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
     // 60 ticks per second; the platform's count is unsigned 32-bit and wraps.
     return uint32_t(uint64_t(ms) * 60 / 1000);
@@ -35,17 +37,22 @@ public:
     }
 };
 
-QtInputSource gQtInput;
-InputSource* gInput = nullptr;
-
 } // namespace
 
+std::shared_ptr<InputSource> LiveInputSource() {
+    static const std::shared_ptr<InputSource> live = std::make_shared<QtInputSource>();
+    return live;
+}
+
 void SetInputSource(InputSource* source) {
-    gInput = source;
+    // Not owned: the caller keeps source alive while it is installed.
+    std::shared_ptr<InputSource> installed =
+        source ? std::shared_ptr<InputSource>(source, [](InputSource*) {}) : LiveInputSource();
+    ChangeDesktopServices([&](DesktopServices& s) { s.input = std::move(installed); });
 }
 
 InputSource* CurrentInputSource() {
-    return gInput ? gInput : &gQtInput;
+    return CurrentDesktopServices()->input.get();
 }
 
 bool Button() {
@@ -101,14 +108,6 @@ uint8_t CharCodeFromKey(int qtKey, const QString& text) {
     if (text.isEmpty()) return 0;
     QByteArray utf8 = text.toUtf8();
     return uint8_t(utf8[0]);
-}
-
-TestInputSource::TestInputSource() : previous_(gInput) {
-    SetInputSource(this);
-}
-
-TestInputSource::~TestInputSource() {
-    if (gInput == this) SetInputSource(previous_);
 }
 
 } // namespace toolbox

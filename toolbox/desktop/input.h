@@ -1,13 +1,15 @@
 #pragma once
 // Time and input: the tick clock, the mouse button, the mouse position and the modifier keys,
-// with the platform's bit values and character codes. The live state comes from Qt; tests
-// install an InputSource of their own (TestInputSource) to drive it.
+// with the platform's bit values and character codes. The live state comes from Qt, through
+// the input source of the installed desktop services (desktop_services.h); the tick clock is
+// the File Manager's clock (files/services.h).
 
 #include <QPoint>
 #include <QString>
 #include <Qt>
 
 #include <cstdint>
+#include <memory>
 
 class QWidget;
 
@@ -48,9 +50,12 @@ public:
     virtual uint32_t keyModifiers() const = 0; // cmdKey | shiftKey | ...
 };
 
-// Installs source (nullptr restores Qt's live state); the caller keeps ownership.
+// Makes source the installed services' input (nullptr restores Qt's live state); the caller
+// keeps ownership and keeps source alive while it is installed.
 void SetInputSource(InputSource* source);
 InputSource* CurrentInputSource();
+// Qt's live state.
+std::shared_ptr<InputSource> LiveInputSource();
 
 bool Button();
 QPoint GetGlobalMouse();
@@ -63,28 +68,5 @@ uint32_t ModifiersFromQt(Qt::KeyboardModifiers modifiers);
 // The character code of a key press: arrows, Return, Enter, Tab, Escape, Backspace/Delete by
 // key, others by the first byte of the typed text (0 when there is none).
 uint8_t CharCodeFromKey(int qtKey, const QString& text);
-
-// A test double: state set by the test; installs itself while it lives.
-class TestInputSource : public InputSource {
-public:
-    TestInputSource();
-    ~TestInputSource() override;
-    TestInputSource(const TestInputSource&) = delete;
-    TestInputSource& operator=(const TestInputSource&) = delete;
-
-    bool button() const override { return button_; }
-    QPoint globalMouse() const override { return mouse_; }
-    uint32_t keyModifiers() const override { return modifiers_; }
-
-    void setButton(bool down) { button_ = down; }
-    void setGlobalMouse(QPoint p) { mouse_ = p; }
-    void setKeyModifiers(uint32_t m) { modifiers_ = m; }
-
-private:
-    InputSource* previous_ = nullptr;
-    bool button_ = false;
-    QPoint mouse_;
-    uint32_t modifiers_ = 0;
-};
 
 } // namespace toolbox

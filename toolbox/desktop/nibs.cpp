@@ -1,6 +1,7 @@
 #include "toolbox/desktop/nibs.h"
 
 #include "toolbox/desktop/command_wiring.h"
+#include "toolbox/desktop/desktop_services.h"
 #include "toolbox/files/files.h"
 
 #include <QAction>
@@ -22,8 +23,6 @@ struct IBNibRefData {
 };
 
 namespace {
-
-std::vector<std::string> gNibDirectories;
 
 // Dialog forms: Qt hides a dialog on Escape and on the window manager's close button, behind
 // the program's back (a sheet would vanish with the menus still disabled for it). Sheets and
@@ -64,7 +63,7 @@ constexpr char kEmbeddedNibs[] = ":/nibs";
 
 QString FormPath(const std::string& nib, std::string_view window) {
     const std::string relative = JoinPath(nib, std::string(window) + ".ui");
-    for (const std::string& dir : gNibDirectories) {
+    for (const std::string& dir : CurrentDesktopServices()->nibSearchDirectories) {
         QString candidate = QString::fromStdString(JoinPath(dir, relative));
         if (QFile::exists(candidate)) return candidate;
     }
@@ -74,7 +73,7 @@ QString FormPath(const std::string& nib, std::string_view window) {
 }
 
 bool NibExists(const std::string& nib) {
-    for (const std::string& dir : gNibDirectories)
+    for (const std::string& dir : CurrentDesktopServices()->nibSearchDirectories)
         if (QDir(QString::fromStdString(JoinPath(dir, nib))).exists()) return true;
     return QDir(QString::fromStdString(JoinPath(kEmbeddedNibs, nib))).exists();
 }
@@ -100,9 +99,10 @@ QWidget* LoadForm(const std::string& nib, std::string_view window) {
 // ------------------------------------------------------------------------------------
 
 void AddNibSearchDirectory(const std::string& directory) {
-    if (std::find(gNibDirectories.begin(), gNibDirectories.end(), directory) ==
-        gNibDirectories.end())
-        gNibDirectories.push_back(directory);
+    ChangeDesktopServices([&](DesktopServices& s) {
+        auto& dirs = s.nibSearchDirectories;
+        if (std::find(dirs.begin(), dirs.end(), directory) == dirs.end()) dirs.push_back(directory);
+    });
 }
 
 OSStatus CreateNibReference(std::string_view nibName, IBNibRef& outNib) {

@@ -30,7 +30,8 @@ inline constexpr OSStatus kIBCarbonRuntimeObjectNotOfRequestedType = -10961;
 struct IBNibRefData;
 using IBNibRef = std::shared_ptr<IBNibRefData>;
 
-// Directories searched for "<nib>/<window>.ui" before the embedded resources.
+// Adds a directory searched for "<nib>/<window>.ui" before the embedded resources, to the
+// installed desktop services (desktop_services.h).
 void AddNibSearchDirectory(const std::string& directory);
 
 // kIBCarbonRuntimeCantFindNibFile when no form of that nib exists anywhere.

@@ -2,6 +2,7 @@
 #include "toolbox/files/files.h"
 
 #include "toolbox/desktop/desktop_entry.h"
+#include "toolbox/desktop/desktop_services.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -193,11 +194,10 @@ struct Entry {
 };
 
 std::mutex gMutex;
-std::string gProcRoot = "/proc";
+std::string gSnapshotRoot; // the process table the snapshot was read from
 OSType gOwnSignature = kUnknownSignature;
 std::vector<Entry> gSnapshot;
 EntryIndex gIndex;
-std::shared_ptr<WindowSystem> gWindowSystem;
 
 ProcessSerialNumber psnFor(pid_t pid, uint64_t startTime) {
     // The start time keeps a serial number from ever naming a later process with the same pid.
@@ -225,21 +225,33 @@ void setBundle(ProcessInfoRec& info, const std::string& path) {
     info.hasAppSpec = !path.empty() && FSSpecFromPath(path, info.processAppSpec) == noErr;
 }
 
+// The installed process table; a snapshot read from another one is dropped. Caller holds
+// gMutex.
+const std::string& procRoot() {
+    std::string root = CurrentDesktopServices()->processTableRoot;
+    if (root != gSnapshotRoot) {
+        gSnapshot.clear();
+        gSnapshotRoot = std::move(root);
+    }
+    return gSnapshotRoot;
+}
+
 // Builds the list afresh. Caller holds gMutex.
 void rescan() {
     gIndex.refresh();
     std::vector<RawProcess> raw;
     const uid_t uid = getuid();
-    if (DIR* dir = opendir(gProcRoot.c_str())) {
+    const std::string& root = procRoot();
+    if (DIR* dir = opendir(root.c_str())) {
         while (dirent* e = readdir(dir)) {
             char* end = nullptr;
             long pid = std::strtol(e->d_name, &end, 10);
             if (pid <= 0 || !end || *end) continue;
             struct stat st {};
-            std::string path = JoinPath(gProcRoot, e->d_name);
+            std::string path = JoinPath(root, e->d_name);
             if (stat(path.c_str(), &st) != 0 || st.st_uid != uid) continue;
             RawProcess p;
-            if (readProcess(gProcRoot, pid_t(pid), p)) raw.push_back(std::move(p));
+            if (readProcess(root, pid_t(pid), p)) raw.push_back(std::move(p));
         }
         closedir(dir);
     }
@@ -340,10 +352,11 @@ bool stillRunning(const Entry& e) {
     if (e.info.processNumber == kFinderProcess) return true;
     if (e.info.pid == getpid()) return true;
     RawProcess p;
-    return readProcess(gProcRoot, e.info.pid, p) && p.startTime == e.startTime;
+    return readProcess(gSnapshotRoot, e.info.pid, p) && p.startTime == e.startTime;
 }
 
 const Entry* lookup(ProcessSerialNumber psn) {
+    procRoot();
     if (psn == kCurrentProcess) {
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) rescan();
@@ -472,9 +485,7 @@ private:
 };
 
 std::shared_ptr<WindowSystem> windowSystem() {
-    std::lock_guard lock(gMutex);
-    if (!gWindowSystem) gWindowSystem = std::make_shared<DesktopWindowSystem>();
-    return gWindowSystem;
+    return CurrentDesktopServices()->windowSystem;
 }
 
 } // namespace
@@ -484,6 +495,7 @@ std::shared_ptr<WindowSystem> windowSystem() {
 
 OSErr GetNextProcess(ProcessSerialNumber& psn) {
     std::lock_guard lock(gMutex);
+    procRoot();
     if (psn == kNoProcess) {
         rescan();
         psn = gSnapshot.front().info.processNumber;
@@ -518,6 +530,7 @@ OSErr GetCurrentProcess(ProcessSerialNumber& psn) {
 
 OSErr GetProcessForPID(pid_t pid, ProcessSerialNumber& psn) {
     std::lock_guard lock(gMutex);
+    procRoot();
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) rescan();
         // A helper stands for the application above it: climb while in the background.
@@ -628,14 +641,20 @@ OSErr ActivateTargetProcess(OSType signature, OSType type, ProcessSerialNumber& 
 }
 
 void SetProcessTableRoot(const std::string& root) {
+    ChangeDesktopServices([&](DesktopServices& s) {
+        s.processTableRoot = root.empty() ? kLinuxProcessTableRoot : root;
+    });
     std::lock_guard lock(gMutex);
-    gProcRoot = root.empty() ? "/proc" : root;
     gSnapshot.clear();
 }
 
 void SetWindowSystem(std::shared_ptr<WindowSystem> ws) {
-    std::lock_guard lock(gMutex);
-    gWindowSystem = std::move(ws);
+    if (!ws) ws = NewDesktopWindowSystem();
+    ChangeDesktopServices([&](DesktopServices& s) { s.windowSystem = std::move(ws); });
+}
+
+std::shared_ptr<WindowSystem> NewDesktopWindowSystem() {
+    return std::make_shared<DesktopWindowSystem>();
 }
 
 } // namespace toolbox

@@ -93,7 +93,7 @@ OSErr ActivateProcess(ProcessSerialNumber& result, OSType creator, OSType type);
 // The same walk, bounded to 1000 steps.
 OSErr ActivateTargetProcess(OSType signature, OSType type, ProcessSerialNumber& psn);
 
-// ---- Seams for tests and other desktops ---------------------------------------------------------
+// ---- The desktop services they use (desktop_services.h) -----------------------------------------
 
 // The folder the process table is read from ("/proc" unless set; empty restores it).
 void SetProcessTableRoot(const std::string& root);
@@ -108,5 +108,7 @@ public:
 };
 // Replaces the window system (nullptr restores the real one).
 void SetWindowSystem(std::shared_ptr<WindowSystem> windowSystem);
+// The real one: the X11 window manager where there is one, else this program's own state.
+std::shared_ptr<WindowSystem> NewDesktopWindowSystem();
 
 } // namespace toolbox

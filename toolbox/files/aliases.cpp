@@ -2,6 +2,7 @@
 
 #include "toolbox/files/alias_record.h"
 #include "toolbox/files/lookup_scope.h"
+#include "toolbox/files/services.h"
 
 #include <cerrno>
 #include <chrono>
@@ -24,8 +25,6 @@ namespace toolbox {
 using namespace alias_detail;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // ---- Small path helpers ---------------------------------------------------------------------
 
@@ -426,7 +425,7 @@ private:
     }
 
     bool scan(const Pending& dir, std::string& found) {
-        if (examined_ > kAliasSearchMinEntries && Clock::now() > deadline_) {
+        if (examined_ > kAliasSearchMinEntries && MonotonicNow() > deadline_) {
             exhausted_ = true;
             return false;
         }
@@ -452,7 +451,7 @@ private:
             ++examined_;
             if (examined_ > kAliasSearchMaxEntries ||
                 (examined_ > kAliasSearchMinEntries && (examined_ & 15) == 0 &&
-                 Clock::now() > deadline_)) {
+                 MonotonicNow() > deadline_)) {
                 exhausted_ = true;
                 break;
             }
@@ -496,7 +495,7 @@ private:
 OSErr ResolveRecord(const AliasRecord& rec, uint32_t mountFlags, std::string& foundPath,
                     NodeStat& foundStat, std::string& mountPath) {
     const Clock::time_point deadline =
-        Clock::now() + std::chrono::milliseconds(kAliasSearchMaxMillis);
+        MonotonicNow() + std::chrono::milliseconds(kAliasSearchMaxMillis);
     if (!LocateVolume(rec, mountPath)) return nsvErr;
 
     std::vector<DevId> devices{rec.dev};
@@ -550,7 +549,7 @@ OSErr ResolveRecord(const AliasRecord& rec, uint32_t mountFlags, std::string& fo
 // for the object to come back near it); an object back at its recorded path is found before
 // this is asked.
 struct NotFound {
-    std::chrono::steady_clock::time_point when;
+    Clock::time_point when;
     struct stat parent; // st_ino 0: the parent was gone
 };
 
@@ -587,7 +586,7 @@ bool RecentlyNotFound(const AliasHandle& alias, const AliasRecord& rec) {
     std::lock_guard lock(memo.mutex);
     auto it = memo.byRecord.find(RecordKey(alias));
     if (it == memo.byRecord.end()) return false;
-    if (std::chrono::steady_clock::now() - it->second.when < kNotFoundLifetime &&
+    if (MonotonicNow() - it->second.when < kNotFoundLifetime &&
         SameFolderState(it->second.parent, ParentState(rec)))
         return true;
     memo.byRecord.erase(it);
@@ -598,7 +597,7 @@ void RememberNotFound(const AliasHandle& alias, const AliasRecord& rec) {
     NotFoundMemo& memo = TheNotFoundMemo();
     std::lock_guard lock(memo.mutex);
     if (memo.byRecord.size() >= kNotFoundLimit) memo.byRecord.clear();
-    memo.byRecord[RecordKey(alias)] = {std::chrono::steady_clock::now(), ParentState(rec)};
+    memo.byRecord[RecordKey(alias)] = {MonotonicNow(), ParentState(rec)};
 }
 
 } // namespace

@@ -19,6 +19,7 @@ class MountedVolumesTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
+        toolbox::InstallFileServices(toolbox::LinuxFileServices()); // the real mounts
         volume_ = std::make_unique<LoopVolume>(tempHome.root() / "disk.img", "Shared",
                                                "5e1f0c1a-7d1e-4c9a-9b57-0a11a5000002");
         if (!volume_->ok()) GTEST_SKIP() << volume_->why();
