@@ -155,6 +155,42 @@ TEST_F(ListMouse, QtsDoubleClickEventIsTheSecondClick) {
     EXPECT_EQ(gOldSelection, -1);
 }
 
+// The edges of the time rules, on the installed clock: a second click on the row is a
+// double-click up to 19 ticks after the first, not at 20.
+TEST_F(ListMouse, ADoubleClickIsASecondClickOnTheRowWithinTwentyTicks) {
+    addFiles(3);
+    ModalWatcher modals;
+    click(row(1));
+    fakeFiles.clock().advanceTicks(19);
+    click(row(1));
+    EXPECT_EQ(modals.shown(), 1) << "19 ticks apart";
+    click(row(1)); // after a double-click, an ordinary click
+    fakeFiles.clock().advanceTicks(20);
+    click(row(1));
+    QTest::qWait(30);
+    EXPECT_EQ(modals.shown(), 1) << "20 ticks apart";
+    EXPECT_EQ(gOldSelection, 1);
+}
+
+// The click that makes the window active, held and dragged, starts no drag-reorder: a drag
+// starts only more than 25 ticks after the activation.
+TEST_F(ListMouse, ADragStartsOnlyMoreThanTwentyFiveTicksAfterTheWindowBecameActive) {
+    addFiles(5);
+    QEvent activated(QEvent::WindowActivate);
+    QApplication::sendEvent(gMainWindow, &activated);
+    fakeFiles.clock().advanceTicks(25);
+    press(row(1));
+    moveTo(row(3));
+    EXPECT_FALSE(gDrag) << "25 ticks after";
+    release(row(3));
+    fakeFiles.clock().advanceTicks(1);
+    press(row(2)); // another row: no double-click
+    moveTo(row(4));
+    EXPECT_TRUE(gDrag) << "26 ticks after";
+    release(row(4));
+    EXPECT_EQ(rowNames(), names({0, 1, 3, 2, 4}));
+}
+
 TEST_F(ListMouse, ClicksThatAreNotADoubleClick) {
     addFiles(3);
     ModalWatcher modals;

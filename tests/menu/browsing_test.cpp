@@ -223,6 +223,30 @@ TEST_F(BrowseVolumesTest, EndsWithItsLastEntryWhenTheDesktopShowsNothing) {
     EXPECT_EQ(Labels(point(openStatusMenu(), "menu01")), volumes());
 }
 
+// The volumes come from the installed volume source: a network or automount place of that
+// name is never listed, whatever is mounted there; every other volume is, after the startup
+// disk, and opens its root.
+TEST_F(BrowseVolumesTest, NetworkAndAutomountAreNeverListed) {
+    fakeFiles.volumes().setStartupDiskName("Macintosh HD");
+    // Each mounted where Linux mounts removable volumes, in a folder of its name.
+    const std::pair<const char*, const char*> mounts[] = {
+        {"Network", "Network"},           {"Shared", "Shared"},
+        {"automount", "automount"},       {"automount/Servers", "S"},
+        {"Network Disk", "Network Disk"}, {"Servers", "Servers"},
+    };
+    for (const auto& [name, folder] : mounts)
+        fakeFiles.volumes().mount(name, makeFolder(tempHome.root() / "media" / folder).string());
+    makeFile(tempHome.root() / "media/Shared/hello.txt");
+    writeBrowse({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {9, 0}}, false);
+
+    QMenu* list = point(openStatusMenu(), "menu01");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(Labels(list), (QStringList{"Macintosh HD>", "Shared>", "Network Disk>", "Servers>"}));
+    QMenu* shared = point(list, "Shared");
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(Labels(shared), QStringList{"hello.txt"});
+}
+
 class ShiftTest : public MenuTest {
 protected:
     void SetUp() override {

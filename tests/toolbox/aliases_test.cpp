@@ -1,6 +1,7 @@
 #include "toolbox/files/alias_record.h"
 #include "toolbox/files/aliases.h"
 
+#include "support/fake_desktop_services.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 using namespace toolbox;
 using namespace toolbox::alias_detail;
+using velquin::testing::FakeServicesTest;
 using velquin::testing::HomeTest;
 using velquin::testing::writeFile;
 namespace fs = std::filesystem;
@@ -438,6 +440,28 @@ TEST_F(HomeTest, AFruitlessSearchIsNotRepeatedUntilTheRecordedFolderChanges) {
     ASSERT_EQ(ResolveAliasToPath(alias, path, changed), noErr);
     EXPECT_EQ(path, (home / "Work/Other/notes.txt").string());
     EXPECT_TRUE(changed);
+}
+
+// Thirty seconds on the installed clock, a search that found nothing is made again, though
+// nothing changed in the recorded folder.
+TEST_F(FakeServicesTest, AFruitlessSearchIsMadeAgainAfterThirtySeconds) {
+    const fs::path home = fs::canonical(tempHome.home());
+    const fs::path target = writeFile(home / "Work/Project/notes.txt", "x");
+    fs::create_directories(home / "Work/Other");
+    fs::create_directories(home / "Far/A/B/C/D");
+    AliasHandle alias;
+    ASSERT_EQ(NewAliasFromPath(target, alias), noErr);
+    std::string path;
+    bool changed = false;
+
+    fs::rename(target, home / "Far/A/B/C/D/notes.txt"); // out of reach
+    ASSERT_EQ(ResolveAliasToPath(alias, path, changed), fnfErr);
+    fs::rename(home / "Far/A/B/C/D/notes.txt", home / "Work/Other/notes.txt"); // within reach
+    fakeFiles.clock().advance(std::chrono::seconds(30) - std::chrono::milliseconds(1));
+    EXPECT_EQ(ResolveAliasToPath(alias, path, changed), fnfErr) << "a moment short of 30 s";
+    fakeFiles.clock().advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(ResolveAliasToPath(alias, path, changed), noErr);
+    EXPECT_EQ(path, (home / "Work/Other/notes.txt").string());
 }
 
 TEST_F(HomeTest, AReusedInodeWithAnotherBirthTimeIsNotTheTarget) {
