@@ -67,9 +67,12 @@ MenuKeyRec ParseMenuKeyRec(std::span<const uint8_t> bytes) {
     const std::size_t n = bytes.size();
     // How many of the three flags a file of this length gives.
     const std::size_t flags = n == 4 ? 1 : n == 6 ? 2 : (n == 8 || n == 10 || n == 12) ? 3 : 0;
+    // Each flag is the first byte of its slot.
+    constexpr std::pair<std::size_t, std::size_t> kSlotOffsets[] = {
+        {kShowMenuIcons, 2}, {kShowRunningApps, 4}, {kOptionReveals, 6}};
     const ByteReader in(bytes);
     for (std::size_t i = 0; i < flags; ++i)
-        if (!in.u8At(2 + 2 * i, keyRec[i])) break;
+        if (!in.u8At(kSlotOffsets[i].second, keyRec[kSlotOffsets[i].first])) break;
     return keyRec;
 }
 

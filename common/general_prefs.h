@@ -48,6 +48,9 @@ toolbox::OSErr WriteGeneralPreference(const KeyRecord& key);
 // 6-byte file and offsets 2, 4 and 6 from a file of 8, 10 or 12 bytes; other lengths change
 // nothing. It never reads the module or the last two flags.
 using MenuKeyRec = std::array<uint8_t, 3>;
+inline constexpr std::size_t kShowMenuIcons = 0;   // an icon on every entry
+inline constexpr std::size_t kShowRunningApps = 1; // the running applications listed
+inline constexpr std::size_t kOptionReveals = 2;   // choosing with Option reveals the item
 MenuKeyRec ParseMenuKeyRec(std::span<const uint8_t> bytes);
 toolbox::OSErr ReadMenuKeyRec(MenuKeyRec& keyRec);
 

@@ -17,8 +17,17 @@ namespace common {
 // ---- Browse settings ------------------------------------------------------------------------
 
 void SetBrowseDefaults(CustomPref& customPref, ExtendPref& extendPref) {
-    static constexpr uint8_t kDefaults[11] = {1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 0};
-    std::copy(std::begin(kDefaults), std::end(kDefaults), customPref.begin());
+    customPref[kShowDesktopContents] = 1;
+    customPref[kShowHome] = 1;
+    customPref[kShowApplications] = 1;
+    customPref[kShowFavorites] = 1;
+    customPref[kShowInvisibleItems] = 0;
+    customPref[kIcnsFilesShowTheirImage] = 1;
+    customPref[kLeaveOutAppSuffix] = 1;
+    customPref[kApplicationsArePlainEntries] = 1;
+    customPref[kShowUnixItemsAtVolumeRoot] = 0;
+    customPref[kShowDeveloper] = 1;
+    customPref[kResolveAliasFiles] = 0;
     extendPref.extraOption = 1;
     extendPref.showRecentItems = 1;
     extendPref.recentCount = kDefaultRecentCount;
@@ -73,22 +82,39 @@ OSErr SaveCustomPref(const CustomPref& customPref, const ExtendPref& extendPref)
 
 // ---- Settings resources ---------------------------------------------------------------------
 
+namespace {
+
+// The options of a record, or-ed together.
+template <std::size_t N> constexpr uint8_t All(const std::array<uint8_t, N>& options) {
+    uint8_t bits = 0;
+    for (uint8_t option : options)
+        bits |= option;
+    return bits;
+}
+
+} // namespace
+
 void ApplySettingsDefaultRule(SettingsKind kind, SettingsRecord& record) {
+    uint8_t& options = record[kSettingsOptionsByte];
     switch (kind) {
     case SettingsKind::Launch:
-        record[0] |= 0xFC;
+        options |= All(kLaunchOptions); // 0xFC
         break;
     case SettingsKind::MenuExtra:
-        record[0] |= 0xFE;
+        options |= All(kMenuExtraOptions); // 0xFE
         break;
     case SettingsKind::Folder:
-        record[0] = uint8_t((record[0] | 0xF8) & ~0x06);
+        // Options 1 to 5 on, 6 and 7 off: 0xF8 set, 0x06 cleared.
+        options = uint8_t((options | kFolderOption1 | kFolderOption2 | kFolderOption3 |
+                           kFolderOption4 | kFolderOption5) &
+                          ~(kFolderOption6 | kFolderOption7));
         break;
     case SettingsKind::Favorites:
-        record[0] |= 0x80;
+        options |= kFavoriteFoldersAreSubmenus;
         break;
     case SettingsKind::Custom:
-        record = {0xCF, 0, 0, 0};
+        // Options 1 and 2 on, 3 and 4 off, the bits without an option set: 0xCF 00 00 00.
+        record = {uint8_t(kMoveOption1 | kMoveOption2 | kMoveBitsWithoutOption), 0, 0, 0};
         break;
     }
 }

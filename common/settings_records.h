@@ -25,6 +25,21 @@ namespace common {
 
 using CustomPref = std::array<uint8_t, 12>; // [11] is reserved
 
+// gCustomPref by flag, with the browse preferences sheet's command of each. A flag byte is 0
+// (off) or 1 (on); Velquin Menu takes any byte that is not 0 as on.
+inline constexpr std::size_t kShowDesktopContents = 0;     // 'PRF1' Browse Volumes ends with them
+inline constexpr std::size_t kShowHome = 1;                // 'PRF2' a Home entry
+inline constexpr std::size_t kShowApplications = 2;        // 'PRF3' an Applications entry
+inline constexpr std::size_t kShowFavorites = 3;           // 'PRF4' a Favorites entry
+inline constexpr std::size_t kShowInvisibleItems = 4;      // 'PRF5' in folder submenus
+inline constexpr std::size_t kIcnsFilesShowTheirImage = 5; // 'PRF6' as their menu icon
+inline constexpr std::size_t kLeaveOutAppSuffix = 6;       // 'PRF7' ".app" left out of names
+inline constexpr std::size_t kApplicationsArePlainEntries = 7; // 'PRF8' never submenus
+inline constexpr std::size_t kShowUnixItemsAtVolumeRoot = 8;   // 'PRF9'
+inline constexpr std::size_t kShowDeveloper = 9;               // 'PRFA' a Developer entry
+inline constexpr std::size_t kResolveAliasFiles = 10;          // 'PRFB' met while listing a folder
+inline constexpr std::size_t kCustomPrefReserved = 11;         // no command; written back as read
+
 struct ExtendPref {
     uint8_t extraOption = 1;           // byte 0: stored only
     uint8_t showRecentItems = 1;       // byte 1: the "Recent Items" entry
@@ -37,8 +52,8 @@ inline constexpr std::size_t kBrowseSettingsSize = 20;
 inline constexpr std::size_t kCustomPrefSize = 12;
 inline constexpr int16_t kDefaultRecentCount = 10;
 
-// Sets entries 0..10 of customPref and the first three fields of extendPref to their
-// defaults; customPref[11] and extendPref.reserved keep their values.
+// Sets the flags of customPref and the first three fields of extendPref to their defaults;
+// customPref[kCustomPrefReserved] and extendPref.reserved keep their values.
 void SetBrowseDefaults(CustomPref& customPref, ExtendPref& extendPref);
 // Applies the file's bytes by the length rule above (defaults must already be in place).
 void ApplyBrowseSettings(std::span<const uint8_t> bytes, CustomPref& customPref,
@@ -55,6 +70,62 @@ toolbox::OSErr SaveCustomPref(const CustomPref& customPref, const ExtendPref& ex
 // ---- Settings resources ---------------------------------------------------------------------
 
 using SettingsRecord = std::array<uint8_t, 4>;
+
+// Byte 0 of a record holds its options as bits; bytes 1-3 are reserved.
+inline constexpr std::size_t kSettingsOptionsByte = 0;
+
+// gLaunchRec ("Velquin Setting"), the launch settings sheet's six options ('LW1%' to 'LW6%'),
+// stored only: no program of the system reads them. Bits 1 and 0 have no option.
+inline constexpr uint8_t kLaunchOption1 = 0x80;
+inline constexpr uint8_t kLaunchOption2 = 0x40;
+inline constexpr uint8_t kLaunchOption3 = 0x20;
+inline constexpr uint8_t kLaunchOption4 = 0x10;
+inline constexpr uint8_t kLaunchOption5 = 0x08;
+inline constexpr uint8_t kLaunchOption6 = 0x04;
+inline constexpr std::array<uint8_t, 6> kLaunchOptions{
+    kLaunchOption1, kLaunchOption2, kLaunchOption3, kLaunchOption4, kLaunchOption5, kLaunchOption6};
+
+// gMenuExtraRecord ("Velquin Menu Setting"): the entries of Velquin Menu's main menu, in the
+// menu settings sheet's order ('mPF0' to 'mPF6'). Bit 0 has no option.
+inline constexpr uint8_t kMenuShowsApplications = 0x80;   // 'mPF0'
+inline constexpr uint8_t kMenuShowsBrowseVolumes = 0x40;  // 'mPF1'
+inline constexpr uint8_t kMenuShowsFavoritesItems = 0x20; // 'mPF2'
+inline constexpr uint8_t kMenuShowsVelquin = 0x10;        // 'mPF3'
+inline constexpr uint8_t kMenuShowsOpenDocument = 0x08;   // 'mPF4'
+inline constexpr uint8_t kMenuShowsOpenFolder = 0x04;     // 'mPF5'
+inline constexpr uint8_t kMenuShowsOpenWebPage = 0x02;    // 'mPF6'
+inline constexpr std::array<uint8_t, 7> kMenuExtraOptions{
+    kMenuShowsApplications, kMenuShowsBrowseVolumes, kMenuShowsFavoritesItems, kMenuShowsVelquin,
+    kMenuShowsOpenDocument, kMenuShowsOpenFolder,    kMenuShowsOpenWebPage};
+
+// gFolderRecord ("Open Folder Setting"), the open-folder sheet's seven options ('OF%1' to
+// 'OF%7'), stored only. Bit 0 has no option.
+inline constexpr uint8_t kFolderOption1 = 0x80;
+inline constexpr uint8_t kFolderOption2 = 0x40;
+inline constexpr uint8_t kFolderOption3 = 0x20;
+inline constexpr uint8_t kFolderOption4 = 0x10;
+inline constexpr uint8_t kFolderOption5 = 0x08;
+inline constexpr uint8_t kFolderOption6 = 0x04;
+inline constexpr uint8_t kFolderOption7 = 0x02;
+inline constexpr std::array<uint8_t, 7> kFolderOptions{
+    kFolderOption1, kFolderOption2, kFolderOption3, kFolderOption4,
+    kFolderOption5, kFolderOption6, kFolderOption7};
+
+// gFavRecord ("Favorites Items Setting"): folders listed in the Favorites Items submenu open
+// as submenus of their own ('FPF1'). Bits 6 to 0 have no option.
+inline constexpr uint8_t kFavoriteFoldersAreSubmenus = 0x80;
+inline constexpr std::array<uint8_t, 1> kFavoritesOptions{kFavoriteFoldersAreSubmenus};
+
+// gCustomRecord ("Move Items Setting", "Make Alias Setting"), the move settings sheet's four
+// options ('mOV1' to 'mOV4'), read by contextual-menu plug-ins outside the system. Bits 3 to 0
+// have no option and are set in a record made from defaults.
+inline constexpr uint8_t kMoveOption1 = 0x80;
+inline constexpr uint8_t kMoveOption2 = 0x40;
+inline constexpr uint8_t kMoveOption3 = 0x20;
+inline constexpr uint8_t kMoveOption4 = 0x10;
+inline constexpr uint8_t kMoveBitsWithoutOption = 0x0F;
+inline constexpr std::array<uint8_t, 4> kMoveOptions{kMoveOption1, kMoveOption2, kMoveOption3,
+                                                     kMoveOption4};
 
 inline constexpr toolbox::ResType kSettingsResType = toolbox::FourCC("pref");
 inline constexpr int16_t kSettingsResID = 1;

@@ -48,13 +48,13 @@ void ChooseFileEntry(const QAction* entry) {
     const uint32_t modifiers = GetCurrentKeyModifiers();
     bool isFolder = false, wasAliased = false;
     if (modifiers == optionKey) {
-        if (!gKeyRec[2]) return;
+        if (!gKeyRec[common::kOptionReveals]) return;
         if (ResolveAliasFileWithMountFlagsNoUI(spec, false, isFolder, wasAliased, 0) == noErr)
             SendEventToProcess(spec, kAEMiscStandards, kAEMakeObjectsVisible, nullptr);
     } else if (modifiers == cmdKey) {
         // The options of an alias file are its own, not its target's.
         if (ResolveAliasFileWithOption(spec, isFolder, wasAliased) == noErr)
-            ShowOptionWindow(spec, gKeyRec[0] != 0);
+            ShowOptionWindow(spec, gKeyRec[common::kShowMenuIcons] != 0);
     } else {
         if (ResolveAliasFileWithMountFlagsNoUI(spec, false, isFolder, wasAliased, 0) != noErr)
             return;
@@ -76,13 +76,14 @@ void ChooseProcessEntry(const QAction* entry) {
     FSSpec bundle;
     bool isFolder = false, wasAliased = false;
     if (modifiers == optionKey) {
-        if (!gKeyRec[2] || GetProcessBundleLocation(psn, bundle) != noErr) return;
+        if (!gKeyRec[common::kOptionReveals] || GetProcessBundleLocation(psn, bundle) != noErr)
+            return;
         if (ResolveAliasFileWithMountFlagsNoUI(bundle, false, isFolder, wasAliased, 0) == noErr)
             SendEventToProcess(bundle, kAEMiscStandards, kAEMakeObjectsVisible, nullptr);
     } else if (modifiers == cmdKey) {
         if (GetProcessBundleLocation(psn, bundle) == noErr &&
             ResolveAliasFileWithOption(bundle, isFolder, wasAliased) == noErr)
-            ShowOptionWindow(bundle, gKeyRec[0] != 0);
+            ShowOptionWindow(bundle, gKeyRec[common::kShowMenuIcons] != 0);
     } else {
         SetFrontProcess(psn);
     }

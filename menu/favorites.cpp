@@ -4,7 +4,7 @@
 
 namespace menu {
 
-common::SettingsRecord gFavRecord{0x80, 0, 0, 0};
+common::SettingsRecord gFavRecord{common::kFavoriteFoldersAreSubmenus, 0, 0, 0};
 bool gFavCheck = false;
 
 void ReadFavPreferences() {

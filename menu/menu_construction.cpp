@@ -24,7 +24,7 @@ std::array<QMenu*, 4> gNewMenu{};
 common::MenuKeyRec gKeyRec{1, 1, 1};
 common::CustomPref gCustomPref{1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 0, 0};
 common::ExtendPref gExtendPref;
-common::SettingsRecord gMenuExtraRecord{0xFE, 0, 0, 0};
+common::SettingsRecord gMenuExtraRecord{0xFE, 0, 0, 0}; // every entry
 
 namespace {
 
@@ -58,7 +58,7 @@ OSErr DescribeObject(const FSSpec& spec, ListedEntry& described, bool& isRegular
     described.isFolder = S_ISDIR(st.st_mode);
     described.isSymlink = S_ISLNK(st.st_mode);
     isRegular = S_ISREG(st.st_mode);
-    if (gKeyRec[0]) described.hasSidecar = HasSidecar(described.path);
+    if (gKeyRec[common::kShowMenuIcons]) described.hasSidecar = HasSidecar(described.path);
     return noErr;
 }
 
@@ -70,7 +70,7 @@ OSErr InsertPlainEntry(QMenu* menu, const FSSpec& spec, MenuCommand command,
     if (EndsWithApp(spec.name.view())) text = WithoutLastFourUnits(text);
     QAction* entry = AppendEntry(menu, text);
     SetItemCommand(entry, command);
-    if (gKeyRec[0]) SetEntryIcon(entry, path, &described);
+    if (gKeyRec[common::kShowMenuIcons]) SetEntryIcon(entry, path, &described);
     SetItemLocation(entry, spec, true);
     return noErr;
 }
@@ -111,7 +111,7 @@ void AppendRunningApplications(QMenu* menu) {
         if (EndsWithApp(bundle.name.view())) longName = WithoutLastFourUnits(longName);
         QAction* entry = AppendEntry(menu, longName);
         SetItemCommand(entry, kProcessCommand);
-        if (gKeyRec[0]) {
+        if (gKeyRec[common::kShowMenuIcons]) {
             IconRef icon;
             if (GetIconRefFromFile(bundle, icon) == noErr) entry->setIcon(icon.icon());
         }
@@ -130,7 +130,7 @@ void AppendRunningApplications(QMenu* menu) {
 }
 
 void SetSystemIcon(QAction* entry, OSType type) {
-    if (!gKeyRec[0]) return;
+    if (!gKeyRec[common::kShowMenuIcons]) return;
     IconRef icon;
     if (GetIconRef(kSystemIconsCreator, type, icon) == noErr) entry->setIcon(icon.icon());
 }
@@ -209,23 +209,26 @@ OSErr InsertFileEntry(QMenu* menu, const FSSpec& spec, bool maySubmenu, const Li
     std::string text = LongName(spec, path, isRegular);
     const bool endsApp = EndsWithApp(spec.name.view());
     bool submenu = maySubmenu;
-    if (gCustomPref[6]) {
+    if (gCustomPref[common::kLeaveOutAppSuffix]) {
         if (endsApp) {
             text = WithoutLastFourUnits(text);
-            if (gCustomPref[7]) submenu = false;
-        } else if (gCustomPref[7] && submenu && IsApplication(path, isFolder, spec.name.view())) {
+            if (gCustomPref[common::kApplicationsArePlainEntries]) submenu = false;
+        } else if (gCustomPref[common::kApplicationsArePlainEntries] && submenu &&
+                   IsApplication(path, isFolder, spec.name.view())) {
             submenu = false;
         }
-    } else if (gCustomPref[7] && submenu &&
+    } else if (gCustomPref[common::kApplicationsArePlainEntries] && submenu &&
                (endsApp || IsApplication(path, isFolder, spec.name.view()))) {
         submenu = false;
     }
-    if (gFavCheck && !(gFavRecord[0] & 0x80)) submenu = false;
+    if (gFavCheck &&
+        !(gFavRecord[common::kSettingsOptionsByte] & common::kFavoriteFoldersAreSubmenus))
+        submenu = false;
 
     QAction* entry = AppendEntry(menu, text);
     SetItemCommand(entry, kMenuCommand);
     if (submenu) GiveSubmenu(menu, entry, true);
-    if (gKeyRec[0]) SetEntryIcon(entry, path, listed);
+    if (gKeyRec[common::kShowMenuIcons]) SetEntryIcon(entry, path, listed);
     SetItemLocation(entry, spec, true);
     return noErr;
 }
@@ -287,10 +290,10 @@ void InitializeMenu(QMenu* menu) {
     InitPreferences();
     DeleteMenuItems(menu);
 
-    if (gKeyRec[1]) AppendRunningApplications(menu);
+    if (gKeyRec[common::kShowRunningApps]) AppendRunningApplications(menu);
 
-    const uint8_t bits = gMenuExtraRecord[0];
-    if (bits & 0x80) {
+    const uint8_t bits = gMenuExtraRecord[common::kSettingsOptionsByte];
+    if (bits & common::kMenuShowsApplications) {
         int16_t v = 0;
         int32_t dir = 0;
         FSSpec folder;
@@ -302,24 +305,29 @@ void InitializeMenu(QMenu* menu) {
                                     gName[kApplicationsName]);
         }
     }
-    if ((bits & 0x7E) && CountItems(menu) > 0) AppendSeparator(menu);
-    if (bits & 0x40) AppendSubmenuEntry(menu, gName[kBrowseVolumesName], kGenericHardDiskIcon);
-    if (bits & 0x20) {
+    // One separator before the first of the submenus, when entries precede it.
+    const uint8_t submenus = common::kMenuShowsBrowseVolumes | common::kMenuShowsFavoritesItems |
+                             common::kMenuShowsVelquin | common::kMenuShowsOpenDocument |
+                             common::kMenuShowsOpenFolder | common::kMenuShowsOpenWebPage;
+    if ((bits & submenus) && CountItems(menu) > 0) AppendSeparator(menu);
+    if (bits & common::kMenuShowsBrowseVolumes)
+        AppendSubmenuEntry(menu, gName[kBrowseVolumesName], kGenericHardDiskIcon);
+    if (bits & common::kMenuShowsFavoritesItems) {
         int16_t v = 0;
         int32_t dir = 0;
         if (FindFolder(kOnSystemDisk, kFavoritesFolderType, kDontCreateFolder, v, dir) == noErr)
             AppendSubmenuEntry(menu, gName[kFavoritesItemsName], kToolbarFavoritesIcon);
     }
-    if (bits & 0x10)
+    if (bits & common::kMenuShowsVelquin)
         AppendModuleEntry(menu, common::kVelquinModuleFile, 1, kMultiCommand, gName[kVelquinName],
                           kToolbarHomeIcon);
-    if (bits & 0x08)
+    if (bits & common::kMenuShowsOpenDocument)
         AppendModuleEntry(menu, common::kOpenDocumentModuleFile, 2, kMenuCommand,
                           gName[kOpenDocumentName], kClippingUnknownTypeIcon);
-    if (bits & 0x04)
+    if (bits & common::kMenuShowsOpenFolder)
         AppendModuleEntry(menu, common::kOpenFolderModuleFile, 3, kMenuCommand,
                           gName[kOpenFolderName], kGenericFolderIcon);
-    if (bits & 0x02)
+    if (bits & common::kMenuShowsOpenWebPage)
         AppendModuleEntry(menu, common::kOpenWebModuleFile, 0, kMenuCommand,
                           gName[kOpenWebPageName], kGenericNetworkIcon);
 

@@ -57,7 +57,7 @@ IconRef ResourceIcon(OSType type) {
 // The plain insert of a listing: ".icns" files with their own image when that is asked for.
 bool PlainInsert(QMenu* menu, const FSSpec& spec, bool isFolder, const ListedEntry* listed) {
     std::string_view name = spec.name.view();
-    if (gCustomPref[5] && !isFolder && name.size() >= 5 &&
+    if (gCustomPref[common::kIcnsFilesShowTheirImage] && !isFolder && name.size() >= 5 &&
         name.substr(name.size() - 5) == ".icns") {
         int before = CountItems(menu);
         InsertItemToMenuWithCustomIcon(menu, before + 1, spec);
@@ -91,7 +91,7 @@ int ListFolderInto(const FSSpec& folder, QMenu* menu, bool appsOnly) {
         listed.hasSidecar = e.hasSidecar;
         const ListedEntry* known = &listed;
 
-        if (!gCustomPref[4]) {
+        if (!gCustomPref[common::kShowInvisibleItems]) {
             bool invisible = e.isInvisible || (!e.name.empty() && e.name[0] == '.');
             if (!invisible && e.hasSidecar) {
                 FInfo info;
@@ -99,7 +99,7 @@ int ListFolderInto(const FSSpec& folder, QMenu* menu, bool appsOnly) {
             }
             if (invisible) continue;
         }
-        if (gCustomPref[10] && e.isSymlink) {
+        if (gCustomPref[common::kResolveAliasFiles] && e.isSymlink) {
             // An alias is replaced by its target; a dead one stays as it is.
             FSSpec target = spec;
             bool targetIsFolder = false, wasAliased = false;
@@ -172,7 +172,7 @@ std::optional<SpecialFolder> SpecialFolderForText(const QByteArray& text) {
 }
 
 bool InsertItemToMenuBooleanCheck(const FSSpec& spec) {
-    if (gCustomPref[8]) return true;
+    if (gCustomPref[common::kShowUnixItemsAtVolumeRoot]) return true;
     for (std::string_view hidden : kHiddenAtRoot)
         if (spec.name.view() == hidden) return false;
     return true;
@@ -194,16 +194,17 @@ void AddItemsToSubMenu(const FSSpec& folder, QMenu* menu, bool volumesMode, bool
             root.name = vol.name;
             InsertItemToMenu(menu, CountItems(menu) + 1, root, true);
         }
-        if (gCustomPref[1] || gCustomPref[2] || gCustomPref[3] || gCustomPref[9]) {
+        if (gCustomPref[common::kShowHome] || gCustomPref[common::kShowApplications] ||
+            gCustomPref[common::kShowFavorites] || gCustomPref[common::kShowDeveloper]) {
             AppendSeparator(menu);
-            AppendSpecialIfPresent(menu, gCustomPref[1], SpecialFolder::Home, kToolbarHomeIcon,
-                                   kHomeName);
-            AppendSpecialIfPresent(menu, gCustomPref[2], SpecialFolder::Applications, kAppsIconType,
-                                   kApplicationsName);
-            AppendSpecialIfPresent(menu, gCustomPref[3], SpecialFolder::Favorites,
-                                   kToolbarFavoritesIcon, kFavoritesName);
-            AppendSpecialIfPresent(menu, gCustomPref[9], SpecialFolder::Developer,
-                                   kDeveloperIconType, kDeveloperName);
+            AppendSpecialIfPresent(menu, gCustomPref[common::kShowHome], SpecialFolder::Home,
+                                   kToolbarHomeIcon, kHomeName);
+            AppendSpecialIfPresent(menu, gCustomPref[common::kShowApplications],
+                                   SpecialFolder::Applications, kAppsIconType, kApplicationsName);
+            AppendSpecialIfPresent(menu, gCustomPref[common::kShowFavorites],
+                                   SpecialFolder::Favorites, kToolbarFavoritesIcon, kFavoritesName);
+            AppendSpecialIfPresent(menu, gCustomPref[common::kShowDeveloper],
+                                   SpecialFolder::Developer, kDeveloperIconType, kDeveloperName);
         }
         OpenModuleBrowseVolumes(menu, CountItems(menu) + 1);
         if (gExtendPref.showRecentItems) {
@@ -211,7 +212,7 @@ void AddItemsToSubMenu(const FSSpec& folder, QMenu* menu, bool volumesMode, bool
             InsertSpecialItemToMenu(menu, CountItems(menu) + 1, nullptr, kRecentIconType,
                                     gName[kRecentItemsName]);
         }
-        if (!gCustomPref[0]) return;
+        if (!gCustomPref[common::kShowDesktopContents]) return;
         AppendSeparator(menu);
     }
     if (ListFolderInto(folder, menu, appsOnly) > 0) return;
@@ -238,7 +239,7 @@ int OpenModuleBrowseVolumes(QMenu* menu, int next) {
 void InsertSpecialItemToMenu(QMenu* menu, int /*index: always the next*/, const FSSpec* spec,
                              OSType type, const MenuName& text) {
     QAction* entry = AppendEntry(menu, text.view());
-    if (gKeyRec[0]) {
+    if (gKeyRec[common::kShowMenuIcons]) {
         IconRef icon;
         if (type == kAppsIconType || type == kDeveloperIconType || type == kRecentIconType)
             icon = ResourceIcon(type);
@@ -265,8 +266,9 @@ bool InsertItemToMenuWithShiftKey(QMenu* menu, int /*index*/, const FSSpec& spec
     bool submenu = false;
     if (info.flags & kLSItemInfoIsApplication) {
         // Only an application that is a folder has contents to browse.
-        submenu = !gCustomPref[7] && objectIsFolder;
-        if (gCustomPref[6] && EndsWithApp(spec.name.view())) text = WithoutLastFourUnits(text);
+        submenu = !gCustomPref[common::kApplicationsArePlainEntries] && objectIsFolder;
+        if (gCustomPref[common::kLeaveOutAppSuffix] && EndsWithApp(spec.name.view()))
+            text = WithoutLastFourUnits(text);
     } else {
         if (!isFolder || (info.flags & kLSItemInfoIsPackage)) return false;
         submenu = true;
@@ -274,7 +276,7 @@ bool InsertItemToMenuWithShiftKey(QMenu* menu, int /*index*/, const FSSpec& spec
     QAction* entry = AppendEntry(menu, text);
     SetItemCommand(entry, kMenuCommand);
     if (submenu) GiveSubmenu(menu, entry, true);
-    if (gKeyRec[0]) SetEntryIcon(entry, path, nullptr);
+    if (gKeyRec[common::kShowMenuIcons]) SetEntryIcon(entry, path, nullptr);
     SetItemLocation(entry, spec, true);
     return true;
 }
@@ -285,7 +287,7 @@ void InsertItemToMenuWithCustomIcon(QMenu* menu, int /*index*/, const FSSpec& sp
     if (ObjectKind(spec, path, isFolder, isRegular) != noErr) return;
     QAction* entry = AppendEntry(menu, LongName(spec, path, isRegular));
     SetItemCommand(entry, kMenuCommand);
-    if (gKeyRec[0]) {
+    if (gKeyRec[common::kShowMenuIcons]) {
         IconRef icon;
         if (RegisterIconRefFromPath(kPrefsCreator, kCustomIconType, path, icon) == noErr) {
             entry->setIcon(icon.icon());

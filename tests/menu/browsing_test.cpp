@@ -52,7 +52,7 @@ TEST_F(BrowsingTest, FolderListingFilters) {
     makeTree();
     struct Case {
         const char* what;
-        std::vector<std::pair<int, uint8_t>> custom;
+        std::vector<std::pair<std::size_t, uint8_t>> custom;
         QStringList expected;
     };
     const Case cases[] = {
@@ -60,14 +60,14 @@ TEST_F(BrowsingTest, FolderListingFilters) {
          {},
          {"dead-link", "doc.txt", "link-to-sub", "pic.icns", "Program", "sub>", "Tool"}},
         {"invisible items shown",
-         {{4, 1}},
+         {{common::kShowInvisibleItems, 1}},
          {".dotfile", ".hidden", "dead-link", "doc.txt", "flagged.txt", "link-to-sub",
           "listed-hidden", "pic.icns", "Program", "sub>", "Tool"}},
         {"aliases resolved: a link to a folder is its target, a dead one stays",
-         {{10, 1}},
+         {{common::kResolveAliasFiles, 1}},
          {"dead-link", "doc.txt", "sub>", "pic.icns", "Program", "sub>", "Tool"}},
         {"applications keep their suffix and open",
-         {{6, 0}, {7, 0}},
+         {{common::kLeaveOutAppSuffix, 0}, {common::kApplicationsArePlainEntries, 0}},
          {"dead-link", "doc.txt", "link-to-sub", "pic.icns", "Program", "sub>", "Tool.app>"}},
     };
     for (const Case& c : cases) {
@@ -88,7 +88,7 @@ TEST_F(BrowsingTest, IcnsFilesShowTheirOwnImageOnlyWhenAskedTo) {
             .pixmap(16, 16)
             .toImage();
     for (uint8_t asked : {1, 0}) {
-        writeBrowse({{5, asked}});
+        writeBrowse({{common::kIcnsFilesShowTheirImage, asked}});
         QMenu* list = point(openStatusMenu(), "menu02");
         QAction* pic = FindEntry(list, "pic.icns");
         ASSERT_TRUE(pic);
@@ -129,13 +129,13 @@ TEST_F(BrowsingTest, HiddenNamesAtAVolumeRoot) {
                           {"var", 1, true},  {"mach_kernel", 0, false},
                           {"Var", 0, true},  {"automount/Servers", 0, false}};
     for (const Case& c : cases) {
-        menu::gCustomPref[8] = c.showAll;
+        menu::gCustomPref[common::kShowUnixItemsAtVolumeRoot] = c.showAll;
         toolbox::FSSpec spec;
         spec.name.assign(c.name);
         EXPECT_EQ(menu::InsertItemToMenuBooleanCheck(spec), c.shown) << c.name;
     }
     // The startup disk's root as a listing.
-    writeBrowse({{8, 0}});
+    writeBrowse({{common::kShowUnixItemsAtVolumeRoot, 0}});
     openStatusMenu();
     QMenu root;
     toolbox::VolumeInfo startup;
@@ -202,7 +202,7 @@ TEST_F(BrowseVolumesTest, EndsWithItsLastEntryWhenTheDesktopShowsNothing) {
         {"the Desktop's contents turned off",
          [this] {
              makeFile(desktop() / "d.txt");
-             writeBrowse({{0, 0}});
+             writeBrowse({{common::kShowDesktopContents, 0}});
          }},
     };
     for (const Case& c : cases) {
@@ -218,7 +218,11 @@ TEST_F(BrowseVolumesTest, EndsWithItsLastEntryWhenTheDesktopShowsNothing) {
         EXPECT_EQ(Labels(list), expected) << c.what << ": " << Labels(list).join("|").toStdString();
     }
     // Without the special entries and Recent Items only the volumes are left.
-    writeBrowse({{1, 0}, {2, 0}, {3, 0}, {9, 0}}, false);
+    writeBrowse({{common::kShowHome, 0},
+                 {common::kShowApplications, 0},
+                 {common::kShowFavorites, 0},
+                 {common::kShowDeveloper, 0}},
+                false);
     fs::remove_all(desktop());
     EXPECT_EQ(Labels(point(openStatusMenu(), "menu01")), volumes());
 }
@@ -237,7 +241,12 @@ TEST_F(BrowseVolumesTest, NetworkAndAutomountAreNeverListed) {
     for (const auto& [name, folder] : mounts)
         fakeFiles.volumes().mount(name, makeFolder(tempHome.root() / "media" / folder).string());
     makeFile(tempHome.root() / "media/Shared/hello.txt");
-    writeBrowse({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {9, 0}}, false);
+    writeBrowse({{common::kShowDesktopContents, 0},
+                 {common::kShowHome, 0},
+                 {common::kShowApplications, 0},
+                 {common::kShowFavorites, 0},
+                 {common::kShowDeveloper, 0}},
+                false);
 
     QMenu* list = point(openStatusMenu(), "menu01");
     ASSERT_TRUE(list);
@@ -322,7 +331,9 @@ TEST_F(MenuTest, TwentyFiveLevelsAndNoMore) {
 TEST_F(MenuTest, FavoritesFoldersOpenAsSubmenusByBitSeven) {
     makeFile(favorites() / "Docs/a.txt");
     makeFile(favorites() / "b.txt");
-    writeBrowse({{1, 0}, {2, 0}, {9, 0}}, false);
+    writeBrowse(
+        {{common::kShowHome, 0}, {common::kShowApplications, 0}, {common::kShowDeveloper, 0}},
+        false);
     QMenu* top = openStatusMenu();
     struct Case {
         std::optional<uint8_t> record;
@@ -331,8 +342,8 @@ TEST_F(MenuTest, FavoritesFoldersOpenAsSubmenusByBitSeven) {
     const Case cases[] = {
         {std::nullopt, {"b.txt", "Docs>"}},
         {0x00, {"b.txt", "Docs"}},
-        {0x80, {"b.txt", "Docs>"}},
-        {0x7F, {"b.txt", "Docs"}},
+        {common::kFavoriteFoldersAreSubmenus, {"b.txt", "Docs>"}},
+        {uint8_t(~common::kFavoriteFoldersAreSubmenus), {"b.txt", "Docs"}},
     };
     for (const Case& c : cases) {
         // Read afresh at every pointing, without reopening the menu.

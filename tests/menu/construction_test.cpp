@@ -84,7 +84,7 @@ TEST_F(MenuTest, TopLevelLayouts) {
          [this] { makeFolder(favorites()); },
          {"menu08>", "-", "menu01>", "menu02>"}},
         {"browse volumes alone: no separator before it",
-         [this] { writeMenuExtra(0x40); },
+         [this] { writeMenuExtra(common::kMenuShowsBrowseVolumes); },
          {"menu01>"}},
         {"nothing enabled", [this] { writeMenuExtra(0x00); }, {"item err"}},
         {"module entries, and the top-level module after a separator",
@@ -99,7 +99,7 @@ TEST_F(MenuTest, TopLevelLayouts) {
          {"menu08>", "-", "menu01>", "menu03>", "menu04>", "-", "Notes.txt", "-", "Tool"}},
         {"a module whose items are all gone makes no entry; its separator stays",
          [this] {
-             writeMenuExtra(0x90);
+             writeMenuExtra(common::kMenuShowsApplications | common::kMenuShowsVelquin);
              writeModule("Velquin Setting", {tempHome.home() / "gone"});
          },
          {"menu08>", "-"}},
@@ -183,7 +183,9 @@ TEST_F(MenuTest, TheAppSuffixRule) {
         {0, 0, {".app", "Mail.app>", "Pictures>"}},
     };
     for (const Case& c : cases) {
-        writeBrowse({{4, 1}, {6, c.hideSuffix}, {7, c.noAppSubmenus}});
+        writeBrowse({{common::kShowInvisibleItems, 1},
+                     {common::kLeaveOutAppSuffix, c.hideSuffix},
+                     {common::kApplicationsArePlainEntries, c.noAppSubmenus}});
         QMenu* list = point(openStatusMenu(), "menu02");
         ASSERT_TRUE(list);
         EXPECT_EQ(Labels(list), c.expected) << int(c.hideSuffix) << int(c.noAppSubmenus);
@@ -211,14 +213,14 @@ TEST_F(MenuTest, SettingsFilesOfUnexpectedLengthsKeepTheDefaults) {
                                 std::string(16, '\0'));
     openStatusMenu();
     EXPECT_EQ(menu::gKeyRec, (common::MenuKeyRec{1, 1, 1}));
-    EXPECT_EQ(menu::gCustomPref[0], 1);
-    EXPECT_EQ(menu::gCustomPref[7], 1);
-    // An 11-byte one sets gCustomPref[0..10] and leaves the recent items settings alone.
+    EXPECT_EQ(menu::gCustomPref[common::kShowDesktopContents], 1);
+    EXPECT_EQ(menu::gCustomPref[common::kApplicationsArePlainEntries], 1);
+    // An 11-byte one sets every flag of gCustomPref and leaves the recent items settings alone.
     velquin::testing::writeFile(tempHome.preferences() / "Browse Volumes Setting",
                                 std::string(11, '\0'));
     openStatusMenu();
-    EXPECT_EQ(menu::gCustomPref[0], 0);
-    EXPECT_EQ(menu::gCustomPref[9], 0);
+    EXPECT_EQ(menu::gCustomPref[common::kShowDesktopContents], 0);
+    EXPECT_EQ(menu::gCustomPref[common::kShowDeveloper], 0);
     EXPECT_EQ(menu::gExtendPref.showRecentItems, 1);
     EXPECT_EQ(menu::gExtendPref.recentCount, 10);
 }

@@ -32,13 +32,13 @@ void MenuTest::writeKeys(uint8_t icons, uint8_t runningApps, uint8_t optionRevea
     ASSERT_EQ(common::WriteGeneralPreference(key), toolbox::noErr);
 }
 
-void MenuTest::writeBrowse(std::vector<std::pair<int, uint8_t>> custom, bool recentItems,
+void MenuTest::writeBrowse(std::vector<std::pair<std::size_t, uint8_t>> custom, bool recentItems,
                            int16_t recentCount) {
     common::CustomPref pref{};
     common::ExtendPref extend;
     common::SetBrowseDefaults(pref, extend);
     for (auto [index, value] : custom)
-        pref[size_t(index)] = value;
+        pref[index] = value;
     extend.showRecentItems = recentItems ? 1 : 0;
     extend.recentCount = recentCount;
     ASSERT_EQ(common::SaveCustomPref(pref, extend), toolbox::noErr);

@@ -37,7 +37,7 @@ protected:
     // Settings files.
     void writeKeys(uint8_t icons, uint8_t runningApps, uint8_t optionReveals);
     // gCustomPref[index] = value for each pair, the rest at their defaults.
-    void writeBrowse(std::vector<std::pair<int, uint8_t>> custom, bool recentItems = true,
+    void writeBrowse(std::vector<std::pair<std::size_t, uint8_t>> custom, bool recentItems = true,
                      int16_t recentCount = 10);
     void writeMenuExtra(uint8_t byte0);
     void writeFavorites(uint8_t byte0);
