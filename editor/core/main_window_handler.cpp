@@ -3,6 +3,7 @@
 #include "common/module_table.h"
 #include "editor/core/add_item.h"
 #include "editor/core/item_table.h"
+#include "editor/core/main_menu.h"
 #include "editor/core/modules.h"
 #include "editor/core/painting.h"
 #include "editor/core/quit.h"
@@ -44,19 +45,20 @@ std::vector<EventTypeSpec> MainWindowEventTypes() {
 
 void DisableUnusedMenu() {
     if (!gMenuBar) return;
-    toolbox::MenuRef menu = toolbox::GetMenuHoldingCommand(gMenuBar, "ADDI"_4cc);
+    toolbox::MenuRef menu = toolbox::GetMenuHoldingCommand(gMenuBar, main_menu::kListMenu);
     if (!menu) return;
     const bool selected = gCurrentSelection >= 0 && gCurrentSelection < gTotalItem;
-    for (toolbox::MenuItemIndex i : {4, 9, 10}) {
+    for (toolbox::MenuItemIndex i :
+         {main_menu::kDeleteItem, main_menu::kMoveUpItem, main_menu::kMoveDownItem}) {
         if (selected)
             toolbox::EnableMenuItem(menu, i);
         else
             toolbox::DisableMenuItem(menu, i);
     }
     if (selected && gPref[gCurrentSelection].aliasSize != 0)
-        toolbox::EnableMenuItem(menu, 7);
+        toolbox::EnableMenuItem(menu, main_menu::kShowItem);
     else
-        toolbox::DisableMenuItem(menu, 7);
+        toolbox::DisableMenuItem(menu, main_menu::kShowItem);
 }
 
 bool DoMainWindowCommand(toolbox::MenuCommand command) {

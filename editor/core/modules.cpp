@@ -4,6 +4,7 @@
 #include "common/module_table.h"
 #include "editor/core/general_prefs.h"
 #include "editor/core/item_table.h"
+#include "editor/core/main_menu.h"
 #include "editor/core/painting.h"
 #include "editor/core/quit.h"
 #include "editor/core/row_images.h"
@@ -29,13 +30,13 @@ using namespace toolbox::literals;
 void SetExportEntryEnabled(bool enabled) {
     toolbox::MenuRef menu = nullptr;
     toolbox::MenuItemIndex index = 0;
-    if (!gMenuBar || toolbox::GetIndMenuItemWithCommandID(gMenuBar, "BUI1"_4cc, 1, &menu, &index) !=
-                         toolbox::noErr)
+    if (!gMenuBar || toolbox::GetIndMenuItemWithCommandID(gMenuBar, main_menu::kLauncherMenu, 1,
+                                                          &menu, &index) != toolbox::noErr)
         return;
     if (enabled)
-        toolbox::EnableMenuItem(menu, 3);
+        toolbox::EnableMenuItem(menu, main_menu::kExportLauncherItem);
     else
-        toolbox::DisableMenuItem(menu, 3);
+        toolbox::DisableMenuItem(menu, main_menu::kExportLauncherItem);
 }
 
 namespace {

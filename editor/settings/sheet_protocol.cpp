@@ -2,6 +2,7 @@
 
 #include "common/module_table.h"
 #include "editor/core/general_prefs.h"
+#include "editor/core/main_menu.h"
 #include "editor/core/modules.h"
 #include "editor/core/startup.h"
 
@@ -44,11 +45,12 @@ void SetMainButtonsEnabled(bool enabled) {
 
 void ChangeMenuState(int16_t mode) {
     const bool enable = mode != kOtherWindowOpens;
-    SetMenuEnabled("ABOT"_4cc, 1, enable);
-    SetMenuEnabled("ADDI"_4cc, 0, enable);
-    SetMenuEnabled("cut "_4cc, 0, enable);
-    SetMenuEnabled("LMOD"_4cc, 0, enable);
-    SetMenuEnabled("BUI1"_4cc, 0, enable);
+    using namespace main_menu;
+    SetMenuEnabled(kApplicationMenu, kAboutItem, enable);
+    SetMenuEnabled(kListMenu, kWholeMenu, enable);
+    SetMenuEnabled(kEditMenu, kWholeMenu, enable);
+    SetMenuEnabled(kModulesMenu, kWholeMenu, enable);
+    SetMenuEnabled(kLauncherMenu, kWholeMenu, enable);
     if (gMenuBar) {
         if (enable)
             toolbox::EnableMenuCommand(gMenuBar, toolbox::kHICommandPreferences);

@@ -4,6 +4,7 @@
 #include "editor_test_support.h"
 
 #include "editor/core/item_table.h"
+#include "editor/core/main_menu.h"
 #include "editor/core/main_window_handler.h"
 #include "editor/core/modules.h"
 #include "editor/core/painting.h"
@@ -104,21 +105,21 @@ protected:
 
 TEST_F(ListMouse, AClickSelectsTheRowUnderThePointerAndUpdatesTheMenus) {
     addFiles(5);
-    toolbox::MenuRef menu = toolbox::GetMenuHoldingCommand(gMenuBar, toolbox::FourCC("ADDI"));
+    toolbox::MenuRef menu = toolbox::GetMenuHoldingCommand(gMenuBar, main_menu::kListMenu);
     ASSERT_NE(menu, nullptr);
 
     click(row(3));
     EXPECT_EQ(gCurrentSelection, 3);
     EXPECT_EQ(gOldSelection, 3);
     EXPECT_EQ(flagged(), std::vector<int>{3});
-    EXPECT_TRUE(toolbox::IsMenuItemEnabled(menu, 4));
+    EXPECT_TRUE(toolbox::IsMenuItemEnabled(menu, main_menu::kDeleteItem));
 
     // Below the last row: nothing selected, and no double-click can follow.
     click(QPoint(100, kListTop + kRowHeight * 7));
     EXPECT_EQ(gCurrentSelection, -1);
     EXPECT_EQ(gOldSelection, -1);
     EXPECT_TRUE(flagged().empty());
-    EXPECT_FALSE(toolbox::IsMenuItemEnabled(menu, 4));
+    EXPECT_FALSE(toolbox::IsMenuItemEnabled(menu, main_menu::kDeleteItem));
 }
 
 TEST_F(ListMouse, TheRowCountsTheScrollOffset) {

@@ -6,6 +6,7 @@
 #include "editor/core/add_item.h"
 #include "editor/core/general_prefs.h"
 #include "editor/core/item_table.h"
+#include "editor/core/main_menu.h"
 #include "editor/core/modules.h"
 #include "editor/core/painting.h"
 #include "editor/core/row_images.h"
@@ -40,9 +41,9 @@ namespace {
 class Modules : public editor::testing::EditorTest {
 protected:
     bool exportEnabled() {
-        toolbox::MenuRef menu = toolbox::GetMenuHoldingCommand(gMenuBar, "BUI1"_4cc);
+        toolbox::MenuRef menu = toolbox::GetMenuHoldingCommand(gMenuBar, main_menu::kLauncherMenu);
         EXPECT_NE(menu, nullptr);
-        return menu && toolbox::IsMenuItemEnabled(menu, 3);
+        return menu && toolbox::IsMenuItemEnabled(menu, main_menu::kExportLauncherItem);
     }
     std::string title() { return toolbox::GetWindowTitle(gMainWindow); }
     // Answers the next save prompt by clicking the button with command; returns its text.
@@ -238,8 +239,8 @@ TEST_P(SwitchPrompt, TheAnswerDecides) {
         EXPECT_TRUE(exportEnabled());
     }
     EXPECT_FALSE(gOtherWindowOpen);
-    EXPECT_TRUE(
-        toolbox::IsMenuItemEnabled(toolbox::GetMenuHoldingCommand(gMenuBar, "ADDI"_4cc), 0));
+    EXPECT_TRUE(toolbox::IsMenuItemEnabled(
+        toolbox::GetMenuHoldingCommand(gMenuBar, main_menu::kListMenu), main_menu::kWholeMenu));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SwitchPrompt,

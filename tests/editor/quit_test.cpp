@@ -6,6 +6,7 @@
 #include "common/general_prefs.h"
 #include "editor/core/general_prefs.h"
 #include "editor/core/item_table.h"
+#include "editor/core/main_menu.h"
 #include "editor/core/main_window_handler.h"
 #include "editor/core/modules.h"
 #include "editor/core/painting.h"
@@ -146,12 +147,14 @@ protected:
     toolbox::MenuRef menuHolding(const char* code) {
         return toolbox::GetMenuHoldingCommand(gMenuBar, toolbox::FourCCFromString(code));
     }
-    bool enabled(const char* code, int index) {
-        return toolbox::IsMenuItemEnabled(menuHolding(code), toolbox::MenuItemIndex(index));
+    bool enabled(const char* code, toolbox::MenuItemIndex index) {
+        return toolbox::IsMenuItemEnabled(menuHolding(code), index);
     }
     std::vector<bool> listItems() {
+        using namespace main_menu;
         DisableUnusedMenu();
-        return {enabled("ADDI", 4), enabled("ADDI", 7), enabled("ADDI", 9), enabled("ADDI", 10)};
+        return {enabled("ADDI", kDeleteItem), enabled("ADDI", kShowItem),
+                enabled("ADDI", kMoveUpItem), enabled("ADDI", kMoveDownItem)};
     }
 };
 
@@ -166,24 +169,46 @@ TEST_F(MenuStates, ListItemsFollowTheSelection) {
     EXPECT_EQ(listItems(), (std::vector<bool>{true, true, true, true}));
     QTest::keyClick(gListArea, Qt::Key_Down); // the separator
     EXPECT_EQ(listItems(), (std::vector<bool>{true, false, true, true}));
-    // The items at those places are the selection's commands.
-    toolbox::MenuCommand c = 0;
-    toolbox::GetMenuItemCommandID(menuHolding("ADDI"), 4, &c);
-    EXPECT_EQ(c, "DELI"_4cc);
-    toolbox::GetMenuItemCommandID(menuHolding("ADDI"), 7, &c);
-    EXPECT_EQ(c, "SHOR"_4cc);
-    toolbox::GetMenuItemCommandID(menuHolding("BUI1"), 3, &c);
-    EXPECT_EQ(c, "BUI2"_4cc);
+}
+
+// Every place the editor addresses by position holds the command it is named for, in the
+// menu found by the command named for that menu.
+TEST_F(MenuStates, TheNamedPlacesHoldTheirCommands) {
+    using namespace main_menu;
+    struct Place {
+        toolbox::MenuCommand menu;
+        toolbox::MenuItemIndex index;
+        toolbox::MenuCommand command;
+    };
+    const Place places[] = {
+        {kApplicationMenu, kAboutItem, "ABOT"_4cc},
+        {kListMenu, kDeleteItem, "DELI"_4cc},
+        {kListMenu, kShowItem, "SHOR"_4cc},
+        {kListMenu, kMoveUpItem, "MOVU"_4cc},
+        {kListMenu, kMoveDownItem, "MOVD"_4cc},
+        {kLauncherMenu, kExportLauncherItem, "BUI2"_4cc},
+        {kEditMenu, 1, "cut "_4cc},
+        {kModulesMenu, 1, "LMOD"_4cc},
+    };
+    for (const Place& p : places) {
+        toolbox::MenuCommand c = 0;
+        ASSERT_EQ(toolbox::GetMenuItemCommandID(toolbox::GetMenuHoldingCommand(gMenuBar, p.menu),
+                                                p.index, &c),
+                  toolbox::noErr)
+            << toolbox::FourCCToString(p.command);
+        EXPECT_EQ(c, p.command) << toolbox::FourCCToString(p.command);
+    }
 }
 
 TEST_F(MenuStates, AnotherWindowDisablesTheMenusUntilItCloses) {
+    using namespace main_menu;
     const std::string title = toolbox::GetWindowTitle(gMainWindow);
     Command("ABOT");
     ASSERT_NE(gAboutWindow, nullptr);
     EXPECT_TRUE(gOtherWindowOpen);
-    EXPECT_FALSE(enabled("ABOT", 1));
+    EXPECT_FALSE(enabled("ABOT", kAboutItem));
     for (const char* held : {"ADDI", "cut ", "LMOD", "BUI1"})
-        EXPECT_FALSE(enabled(held, 0)) << held;
+        EXPECT_FALSE(enabled(held, kWholeMenu)) << held;
     EXPECT_FALSE(toolbox::IsMenuCommandEnabled(gMenuBar, "pref"_4cc));
     // The icon, at 128 x 128 in 79, 32, 207, 160.
     auto* icon = gAboutWindow->findChild<QLabel*>("aboutIcon");
@@ -193,17 +218,17 @@ TEST_F(MenuStates, AnotherWindowDisablesTheMenusUntilItCloses) {
 
     ClickCommand(gAboutWindow, "cLos");
     EXPECT_FALSE(gOtherWindowOpen);
-    EXPECT_TRUE(enabled("ABOT", 1));
+    EXPECT_TRUE(enabled("ABOT", kAboutItem));
     for (const char* held : {"ADDI", "cut ", "LMOD", "BUI1"})
-        EXPECT_TRUE(enabled(held, 0)) << held;
+        EXPECT_TRUE(enabled(held, kWholeMenu)) << held;
     EXPECT_TRUE(toolbox::IsMenuCommandEnabled(gMenuBar, "pref"_4cc));
-    EXPECT_FALSE(enabled("BUI1", 3)); // module 1: no export
+    EXPECT_FALSE(enabled("BUI1", kExportLauncherItem)); // module 1: no export
     EXPECT_EQ(toolbox::GetWindowTitle(gMainWindow), title);
 
     Command("BUI1");
     ChangeMenuState(1);
     ChangeMenuState(2);
-    EXPECT_TRUE(enabled("BUI1", 3)); // module 7 keeps it
+    EXPECT_TRUE(enabled("BUI1", kExportLauncherItem)); // module 7 keeps it
 }
 
 TEST_F(MenuStates, EveryMenuItemAndButtonHasAText) {
