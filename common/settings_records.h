@@ -41,12 +41,16 @@ inline constexpr std::size_t kResolveAliasFiles = 10;          // 'PRFB' met whi
 inline constexpr std::size_t kCustomPrefReserved = 11;         // no command; written back as read
 
 struct ExtendPref {
-    uint8_t extraOption = 1;           // byte 0: stored only
-    uint8_t showRecentItems = 1;       // byte 1: the "Recent Items" entry
+    uint8_t extraOption = 1;           // byte 0: stored only (the 'PAR3' option)
+    uint8_t showRecentItems = 1;       // byte 1: the "Recent Items" entry ('SRFD')
     int16_t recentCount = 10;          // bytes 2-3: recent items shown
     std::array<uint8_t, 4> reserved{}; // bytes 4-7
     bool operator==(const ExtendPref&) const = default;
 };
+
+// The recent counts the browse volumes sheet offers ('FL05', 'FL10', 'FL15', 'FL20'); the file
+// may hold any other.
+inline constexpr std::array<int16_t, 4> kRecentCountChoices{5, 10, 15, 20};
 
 inline constexpr std::size_t kBrowseSettingsSize = 20;
 inline constexpr std::size_t kCustomPrefSize = 12;
