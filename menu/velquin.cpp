@@ -115,7 +115,8 @@ void InitName() {
 
 QImage LoadStatusImage() {
     std::string folder = toolbox::FolderPath(toolbox::kMenuIconFolderType);
-    QImage image = ImageFromIconFile(QString::fromStdString(folder + "/KRV_Menu.icns"));
+    QImage image =
+        ImageFromIconFile(QString::fromStdString(toolbox::JoinPath(folder, "KRV_Menu.icns")));
     if (image.isNull()) image = ImageFromIconFile(QStringLiteral(":/icons/Menu.icns"));
     return image;
 }

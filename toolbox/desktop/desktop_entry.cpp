@@ -247,9 +247,9 @@ std::vector<std::string> ApplicationFolders() {
     std::string dataHome = env("XDG_DATA_HOME");
     if (dataHome.empty() || dataHome[0] != '/') {
         std::string home = env("HOME");
-        if (!home.empty()) dataHome = home + "/.local/share";
+        if (!home.empty()) dataHome = JoinPath(home, ".local/share");
     }
-    if (!dataHome.empty()) out.push_back(dataHome + "/applications");
+    if (!dataHome.empty()) out.push_back(JoinPath(dataHome, "applications"));
     std::string dirs = env("XDG_DATA_DIRS");
     if (dirs.empty()) dirs = "/usr/local/share/:/usr/share/";
     std::size_t start = 0;
@@ -261,7 +261,7 @@ std::vector<std::string> ApplicationFolders() {
         if (!dir.empty() && dir[0] == '/') {
             while (dir.size() > 1 && dir.back() == '/')
                 dir.pop_back();
-            std::string folder = dir + "/applications";
+            std::string folder = JoinPath(dir, "applications");
             bool seen = false;
             for (const auto& f : out)
                 seen = seen || f == folder;

@@ -155,7 +155,7 @@ QIcon CustomIconOf(const std::string& path) {
 QIcon FolderCustomIconOf(const std::string& path) {
     auto ad = ReadSidecar(path);
     if (!ad || !(ad->finderFlags() & kHasCustomIcon)) return {};
-    return CustomIconOf(path + "/Icon\r");
+    return CustomIconOf(JoinPath(path, "Icon\r"));
 }
 
 // Finder types with icons of their own (Internet locations and clippings the editor makes).

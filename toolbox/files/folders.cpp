@@ -34,7 +34,7 @@ std::string XdgDir(const char* variable, const char* defaultUnderHome) {
 std::string DesktopPath() {
     QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     std::string path = NormalizePath(desktop.toStdString());
-    return path.empty() ? HomePath() + "/Desktop" : path;
+    return path.empty() ? JoinPath(HomePath(), "Desktop") : path;
 }
 
 // Folders this program may create for the user; the system's own folders are never made.
@@ -60,7 +60,7 @@ OSErr MakeFolders(const std::string& path, mode_t leafMode) {
 std::string FolderPath(OSType folderType) {
     switch (folderType) {
     case kPreferencesFolderType:
-        return XdgDir("XDG_CONFIG_HOME", ".config") + "/velquin";
+        return JoinPath(XdgDir("XDG_CONFIG_HOME", ".config"), "velquin");
     case kDesktopFolderType:
         return DesktopPath();
     case kCurrentUserFolderType:
@@ -68,13 +68,13 @@ std::string FolderPath(OSType folderType) {
     case kUsersFolderType:
         return PathParent(HomePath());
     case kFavoritesFolderType:
-        return XdgDir("XDG_DATA_HOME", ".local/share") + "/velquin/Favorites";
+        return JoinPath(XdgDir("XDG_DATA_HOME", ".local/share"), "velquin/Favorites");
     case kApplicationsFolderType:
         return "/usr/share/applications";
     case kDeveloperApplicationsFolderType:
         return "/Developer/Applications";
     case kMenuIconFolderType:
-        return XdgDir("XDG_DATA_HOME", ".local/share") + "/velquin";
+        return JoinPath(XdgDir("XDG_DATA_HOME", ".local/share"), "velquin");
     default:
         return {};
     }
