@@ -1,5 +1,6 @@
 #include "common/item_list_file.h"
 
+#include "common/logging.h"
 #include "common/pref_io.h"
 #include "common/prefs_files.h"
 
@@ -68,6 +69,10 @@ ItemListRead ReadItemList(std::string_view fileName) {
     result.err = ReadForkPrefix(spec, kMaxPrefFileBytes, bytes, length);
     if (result.err != noErr) return result;
     ParsedItemList parsed = ParseItemList(bytes);
+    if (parsed.damaged)
+        qCWarning(lcCommon) << "the list" << QByteArray(fileName.data(), qsizetype(fileName.size()))
+                            << "is damaged: read up to the damage," << parsed.items.size()
+                            << "items";
     result.items = std::move(parsed.items);
     result.damaged = parsed.damaged;
     return result;

@@ -1,5 +1,6 @@
 #include "common/pref_io.h"
 
+#include "common/logging.h"
 #include "common/prefs_files.h"
 
 #include <algorithm>
@@ -43,7 +44,13 @@ OSErr ReadSmallPrefFile(std::string_view fileName, std::size_t maxBytes,
     FSSpec spec;
     if (OSErr err = PrefSpec(fileName, kDontCreateFolder, spec); err != noErr) return err;
     int32_t length = 0;
-    if (OSErr err = ReadForkPrefix(spec, maxBytes, bytes, length); err != noErr) return err;
+    if (OSErr err = ReadForkPrefix(spec, maxBytes, bytes, length); err != noErr) {
+        // Its readers go on with their defaults.
+        if (err != fnfErr)
+            qCWarning(lcCommon) << QByteArray(fileName.data(), qsizetype(fileName.size()))
+                                << "cannot be read:" << err;
+        return err;
+    }
     whole = std::size_t(length) == bytes.size();
     return noErr;
 }

@@ -1,10 +1,10 @@
 #include "common/settings_records.h"
 
+#include "common/logging.h"
 #include "common/pref_io.h"
 #include "common/prefs_files.h"
 
 #include "toolbox/files/byte_reader.h"
-
 #include "toolbox/files/resources.h"
 
 #include <algorithm>
@@ -33,11 +33,21 @@ void SetBrowseDefaults(CustomPref& customPref, ExtendPref& extendPref) {
     extendPref.recentCount = kDefaultRecentCount;
 }
 
+namespace {
+
+// The lengths of the browse settings file that are read: up to 12 bytes, or exactly 20.
+bool IsReadBrowseLength(std::size_t length) {
+    return length <= kCustomPrefSize || length == kBrowseSettingsSize;
+}
+
+} // namespace
+
 void ApplyBrowseSettings(std::span<const uint8_t> bytes, CustomPref& customPref,
                          ExtendPref& extendPref) {
+    if (!IsReadBrowseLength(bytes.size())) return;
     if (bytes.size() <= kCustomPrefSize) {
         std::copy(bytes.begin(), bytes.end(), customPref.begin());
-    } else if (bytes.size() == kBrowseSettingsSize) {
+    } else {
         ByteReader in(bytes);
         std::span<const uint8_t> custom, reserved;
         if (in.bytes(kCustomPrefSize, custom) && in.u8(extendPref.extraOption) &&
@@ -71,7 +81,12 @@ OSErr ReadCustomPref(CustomPref& customPref, ExtendPref& extendPref) {
         err != noErr)
         return err;
     // Decide by the fork's whole length: a longer file must not pass as a 20-byte one.
-    if (whole) ApplyBrowseSettings(bytes, customPref, extendPref);
+    if (whole && IsReadBrowseLength(bytes.size()))
+        ApplyBrowseSettings(bytes, customPref, extendPref);
+    else
+        qCWarning(lcCommon) << QByteArray(kBrowseSettingsFile.data(),
+                                          qsizetype(kBrowseSettingsFile.size()))
+                            << "is ignored for its length (defaults stand)";
     return noErr;
 }
 
@@ -145,6 +160,11 @@ OSErr ReadSettingsRecord(std::string_view fileName, SettingsKind kind, SettingsR
     const int16_t refNum = FSpOpenResFile(spec, fsRdPerm);
     if (refNum < 0) {
         err = ResError();
+        // No file or no fork is what a settings file that was never written looks like.
+        if (err != fnfErr && err != resFNotFound)
+            qCWarning(lcCommon) << QByteArray(fileName.data(), qsizetype(fileName.size()))
+                                << "has a resource fork that cannot be read:" << err
+                                << "(defaults stand)";
         return err != noErr ? err : resFNotFound;
     }
     UseResFile(refNum);
@@ -169,8 +189,12 @@ OSErr WriteSettingsRecord(std::string_view fileName, const SettingsRecord& recor
     }
     if (err != noErr) return err;
 
-    // An existing resource fork is left as it is; only a missing one is made.
-    FSpCreateResFile(spec, kPrefsCreator, kPrefsFileType, smSystemScript);
+    // An existing resource fork is left as it is (dupFNErr); only a missing one is made. A fork
+    // that cannot be made shows in the open below.
+    if (OSErr made = FSpCreateResFile(spec, kPrefsCreator, kPrefsFileType, smSystemScript);
+        made != noErr && made != dupFNErr)
+        qCWarning(lcCommon) << "no resource fork could be made for"
+                            << QByteArray(fileName.data(), qsizetype(fileName.size())) << made;
 
     const int16_t saved = CurResFile();
     const int16_t refNum = FSpOpenResFile(spec, fsRdWrPerm);

@@ -1,6 +1,7 @@
 // The menu's event handler: populating the top level, pointing at entries, choosing them; and
 // the requests sent to the Finder.
 
+#include "menu/logging.h"
 #include "menu/menu_entries.h"
 #include "menu/velquin.h"
 
@@ -58,7 +59,9 @@ void ChooseFileEntry(const QAction* entry) {
     } else {
         if (ResolveAliasFileWithMountFlagsNoUI(spec, false, isFolder, wasAliased, 0) != noErr)
             return;
-        common::SaveRecentFolder(spec);
+        // The item opens even when it cannot be recorded among the recent items.
+        if (OSErr err = common::SaveRecentFolder(spec); err != noErr)
+            qCWarning(lcMenu) << "the recent items file was not updated:" << err;
         SendEventToProcess(spec, kCoreEventClass, kAEOpenDocuments, nullptr);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "menu/velquin.h"
 
+#include "menu/logging.h"
 #include "menu/menu_entries.h"
 #include "toolbox/desktop/gestalt.h"
 #include "toolbox/desktop/icon_family.h"
@@ -157,6 +158,9 @@ bool awakeFromNib(bool withTray, const QString& busConnection) {
     const bool served = gLinkServer->start(busConnection);
     // Another Velquin Menu has the name: this one shows no tray item of its own.
     if (!served && AnotherMenuRunning(busConnection)) return false;
+    if (!served)
+        qCWarning(lcMenu) << "no session bus to serve on: the menu icon is not updated when the "
+                             "editor changes it";
 
     gStatusImage = LoadStatusImage();
     if (withTray) {

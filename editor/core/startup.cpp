@@ -3,6 +3,7 @@
 #include "common/module_table.h"
 #include "editor/core/general_prefs.h"
 #include "editor/core/item_table.h"
+#include "editor/core/logging.h"
 #include "editor/core/main_window_handler.h"
 #include "editor/core/modules.h"
 #include "editor/core/painting.h"
@@ -46,18 +47,30 @@ bool InitMainEngine() {
                  version >= 0x1030;
 
     // 2-3. The menu bar and the nib "main".
-    if (toolbox::CreateNibReference("main", gNibRef) != toolbox::noErr) return false;
-    if (toolbox::CreateMenuBarFromNib(gNibRef, "MainMenu", gMenuBar) != toolbox::noErr)
+    if (toolbox::OSStatus err = toolbox::CreateNibReference("main", gNibRef);
+        err != toolbox::noErr) {
+        qCWarning(lcEditor) << "the editor cannot start: no nib \"main\"" << err;
         return false;
+    }
+    if (toolbox::OSStatus err = toolbox::CreateMenuBarFromNib(gNibRef, "MainMenu", gMenuBar);
+        err != toolbox::noErr) {
+        qCWarning(lcEditor) << "the editor cannot start: no menu bar \"MainMenu\"" << err;
+        return false;
+    }
 
     // 4.
     DisableUnusedMenu();
 
     // 5. The main window, still hidden; its menu bar goes with it.
     toolbox::WindowRef window = nullptr;
-    if (toolbox::CreateWindowFromNib(gNibRef, "MainWindow", window) != toolbox::noErr) return false;
+    if (toolbox::OSStatus err = toolbox::CreateWindowFromNib(gNibRef, "MainWindow", window);
+        err != toolbox::noErr) {
+        qCWarning(lcEditor) << "the editor cannot start: no window \"MainWindow\"" << err;
+        return false;
+    }
     gMainWindow = qobject_cast<QMainWindow*>(window);
     if (!gMainWindow) {
+        qCWarning(lcEditor) << "the editor cannot start: \"MainWindow\" is no main window";
         delete window;
         return false;
     }
@@ -156,7 +169,11 @@ void DisposeMainEngine() {
 int RunEditor() {
     if (!InitMainEngine()) return 1;
     toolbox::RunApplicationEventLoop();
-    return WriteGeneralPreference() == toolbox::noErr ? 0 : 1;
+    if (toolbox::OSErr err = WriteGeneralPreference(); err != toolbox::noErr) {
+        qCWarning(lcEditor) << "the general preferences were not saved at quit:" << err;
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace editor

@@ -5,6 +5,9 @@
 #include "toolbox/files/aliases.h"
 #include "toolbox/files/appledouble.h"
 
+#include <QLoggingCategory>
+#include <QStringList>
+
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -175,6 +178,33 @@ TEST_F(ItemListFile, MissingFolderFileAndEmptyForkAreEmptyLists) {
     EXPECT_EQ(read.err, noErr);
     EXPECT_TRUE(read.items.empty());
     EXPECT_FALSE(read.damaged);
+}
+
+// A list read only up to its damage says so in the category of the shared files, once that is
+// switched on, and is quiet before.
+TEST_F(ItemListFile, AListReadUpToItsDamageSaysSoWhenWarningsAreOn) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtWarningMsg && QByteArray(context.category) == "velquin.common")
+                warnings << text;
+        });
+    // Two items promised, one there.
+    std::string bytes = Serialized({Item("one")});
+    bytes[1] = 2;
+    writeFile(tempHome.preferences() / "Velquin Setting", bytes);
+
+    EXPECT_TRUE(ReadItemList("Velquin Setting").damaged);
+    EXPECT_TRUE(warnings.isEmpty()) << "quiet by default";
+    QLoggingCategory::setFilterRules(QStringLiteral("velquin.common.warning=true"));
+    EXPECT_EQ(ReadItemList("Velquin Setting").items.size(), 1u);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("Velquin Setting")))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("damaged"))) << warnings[0].toStdString();
 }
 
 TEST_F(ItemListFile, WriteCreatesPrefFileWithExactBytesAndReadsBack) {

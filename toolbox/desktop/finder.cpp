@@ -7,6 +7,7 @@
 #include "toolbox/desktop/desktop_entry.h"
 #include "toolbox/desktop/desktop_services.h"
 #include "toolbox/desktop/launch_services.h"
+#include "toolbox/desktop/logging.h"
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/resources.h"
 
@@ -79,7 +80,10 @@ public:
         GError* error = nullptr;
         gboolean ok = g_app_info_launch_uris(G_APP_INFO(info), list, nullptr, &error);
         g_list_free(list);
-        if (error) g_error_free(error);
+        if (error) {
+            qCWarning(lcDesktop) << desktopFile.c_str() << "did not start:" << error->message;
+            g_error_free(error);
+        }
         g_object_unref(info);
         return ok ? noErr : ioErr;
     }
@@ -119,7 +123,10 @@ public:
     OSErr openUri(const std::string& uri) override {
         GError* error = nullptr;
         gboolean ok = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
-        if (error) g_error_free(error);
+        if (error) {
+            qCWarning(lcDesktop) << uri.c_str() << "did not open:" << error->message;
+            g_error_free(error);
+        }
         return ok ? noErr : ioErr;
     }
 

@@ -1,5 +1,7 @@
 #include "toolbox/desktop/localization.h"
 
+#include "toolbox/desktop/logging.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -70,7 +72,10 @@ bool InstallLocalization(const QString& language) {
 
     for (const QString& path : TranslationPaths(found)) {
         auto translator = std::make_unique<QTranslator>();
-        if (!translator->load(path)) continue;
+        if (!translator->load(path)) {
+            qCWarning(lcDesktop) << "the translation table" << path << "does not load";
+            continue;
+        }
         if (QCoreApplication::instance()) QCoreApplication::installTranslator(translator.get());
         gTranslators.push_back(std::move(translator));
     }

@@ -2,6 +2,7 @@
 
 #include "toolbox/desktop/command_wiring.h"
 #include "toolbox/desktop/desktop_services.h"
+#include "toolbox/desktop/logging.h"
 #include "toolbox/files/files.h"
 
 #include <QAction>
@@ -85,11 +86,20 @@ bool ValidName(std::string_view name) {
 QWidget* LoadForm(const std::string& nib, std::string_view window) {
     if (!ValidName(window) || !QApplication::instance()) return nullptr;
     QString path = FormPath(nib, window);
-    if (path.isEmpty()) return nullptr;
+    if (path.isEmpty()) {
+        qCWarning(lcDesktop) << "no form" << QByteArray(window.data(), qsizetype(window.size()))
+                             << "in the nib" << nib.c_str();
+        return nullptr;
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcDesktop) << "the form" << path << "cannot be read:" << file.errorString();
+        return nullptr;
+    }
     QUiLoader loader;
     QWidget* widget = loader.load(&file, nullptr);
+    if (!widget)
+        qCWarning(lcDesktop) << "the form" << path << "does not load:" << loader.errorString();
     return widget;
 }
 

@@ -1,6 +1,7 @@
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/byte_reader.h"
 #include "toolbox/files/files.h"
+#include "toolbox/files/logging.h"
 #include "toolbox/files/lookup_scope.h"
 
 #include <cerrno>
@@ -211,7 +212,10 @@ bool HasSidecar(const std::string& path) {
 
 std::optional<AppleDouble> ReadSidecar(const std::string& path, OSErr* err) {
     auto fail = [&](OSErr e) -> std::optional<AppleDouble> {
-        if (err) *err = e;
+        if (err)
+            *err = e;
+        else if (e != noErr) // the caller goes on with what the file system alone tells
+            qCWarning(lcFiles) << "the sidecar of" << path.c_str() << "was not used:" << e;
         return std::nullopt;
     };
     const std::string sidecar = SidecarPath(path);

@@ -1,0 +1,7 @@
+#include "editor/core/logging.h"
+
+namespace editor {
+
+Q_LOGGING_CATEGORY(lcEditor, "velquin.editor", QtCriticalMsg)
+
+} // namespace editor

@@ -1,0 +1,7 @@
+#include "toolbox/desktop/logging.h"
+
+namespace toolbox {
+
+Q_LOGGING_CATEGORY(lcDesktop, "velquin.desktop", QtCriticalMsg)
+
+} // namespace toolbox
