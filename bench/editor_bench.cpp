@@ -11,6 +11,8 @@
 #include "toolbox/desktop/localization.h"
 #include "toolbox/files/aliases.h"
 
+#include "setup_check.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -43,12 +45,12 @@ void PrepareHome() {
         std::ofstream(path) << "x";
         gTargets.push_back(path.string());
         toolbox::FSSpec spec;
-        toolbox::FSSpecFromPath(path.string(), spec);
+        CheckSetup(toolbox::FSSpecFromPath(path.string(), spec), "FSSpecFromPath");
         common::ItemData item;
-        toolbox::NewAlias(nullptr, spec, item.alias);
+        CheckSetup(toolbox::NewAlias(nullptr, spec, item.alias), "NewAlias");
         items.push_back(std::move(item));
     }
-    common::WriteItemList("Velquin Setting", items);
+    CheckSetup(common::WriteItemList("Velquin Setting", items), "WriteItemList");
 }
 
 void BM_SwitchModule91(benchmark::State& state) {
@@ -65,7 +67,7 @@ void BM_StatAndRender91(benchmark::State& state) {
     toolbox::IconRef icon;
     toolbox::GetIconRef(toolbox::kSystemIconsCreator, toolbox::kGenericDocumentIcon, icon);
     toolbox::FSSpec spec;
-    toolbox::FSSpecFromPath(gTargets[0], spec);
+    CheckSetup(toolbox::FSSpecFromPath(gTargets[0], spec), "FSSpecFromPath");
     editor::ItemRecord record;
     record.aliasSize = 1;
     for (auto _ : state) {

@@ -30,6 +30,8 @@
 #include <QMenu>
 #include <QMimeDatabase>
 
+#include "setup_check.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -88,11 +90,11 @@ void MakeFixture() {
                 fs::create_directories(p);
             }
             common::ItemData item;
-            toolbox::NewAliasFromPath(p.string(), item.alias);
+            CheckSetup(toolbox::NewAliasFromPath(p.string(), item.alias), "NewAliasFromPath");
             list.push_back(std::move(item));
             paths << p.string() << '\n';
         }
-        common::WriteItemList(modules[m], list);
+        CheckSetup(common::WriteItemList(modules[m], list), "WriteItemList");
         gModuleLists.push_back(plain);
     }
 }
@@ -100,7 +102,7 @@ void MakeFixture() {
 void WriteKeys(bool runningApps) {
     common::KeyRecord key;
     key.showRunningApps = runningApps ? 1 : 0;
-    common::WriteGeneralPreference(key);
+    CheckSetup(common::WriteGeneralPreference(key), "WriteGeneralPreference");
 }
 
 // ---- The menu's path --------------------------------------------------------------------------
@@ -154,18 +156,18 @@ void TopLevelWithTenDeadItems(benchmark::State& state) {
         const fs::path p = graveyard / ("gone " + std::to_string(i) + ".txt");
         std::ofstream(p.string()).flush();
         common::ItemData item;
-        toolbox::NewAliasFromPath(p.string(), item.alias);
+        CheckSetup(toolbox::NewAliasFromPath(p.string(), item.alias), "NewAliasFromPath");
         fs::remove(p);
         items.push_back(std::move(item));
     }
-    common::WriteItemList(file, items);
+    CheckSetup(common::WriteItemList(file, items), "WriteItemList");
     for (auto _ : state) {
         menu::MainEventHandler(
             {toolbox::kEventClassMenu, menu::kEventMenuPopulate, menu::gStatusMenu, 0, 0});
         QCoreApplication::processEvents();
     }
     state.counters["entries"] = double(menu::CountItems(menu::gStatusMenu));
-    common::WriteItemList(file, original.items);
+    CheckSetup(common::WriteItemList(file, original.items), "WriteItemList");
 }
 
 // ---- The bare programs ------------------------------------------------------------------------

@@ -41,7 +41,7 @@ std::array<uint8_t, kKeyFileSize> SerializeKeyRecord(const KeyRecord& key);
 toolbox::OSErr ReadGeneralPreference(KeyRecord& key);
 // Writes the 12 bytes of key, creating the Preferences folder and the file when missing.
 // The data fork is replaced atomically; a failure leaves the old file and is returned.
-toolbox::OSErr WriteGeneralPreference(const KeyRecord& key);
+[[nodiscard]] toolbox::OSErr WriteGeneralPreference(const KeyRecord& key);
 
 // Velquin Menu's reading: gKeyRec[0..2] = showMenuIcons, showRunningApps, optionReveals.
 // It starts from 1, 1, 1 and takes offset 2 from a 4-byte file, offsets 2 and 4 from a

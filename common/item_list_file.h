@@ -41,7 +41,7 @@ struct ParsedItemList {
 ParsedItemList ParseItemList(std::span<const uint8_t> bytes);
 // The file's bytes for a list. Returns false (and leaves out untouched) when the list cannot
 // be stored: more than 32767 items or a record too long for its 32-bit length.
-bool SerializeItemList(std::span<const ItemData> items, std::vector<uint8_t>& out);
+[[nodiscard]] bool SerializeItemList(std::span<const ItemData> items, std::vector<uint8_t>& out);
 
 struct ItemListRead {
     // noErr; fnfErr when the Preferences folder or the file does not exist (an empty list);
@@ -59,7 +59,8 @@ ItemListRead ReadItemList(std::string_view fileName);
 // file (creator 'ZQKO', type 'pref') when missing. The data fork is replaced atomically: a
 // reader sees the old or the new list, and on failure the old file stays as it was and the
 // error is returned. The resource fork is left byte for byte.
-toolbox::OSErr WriteItemList(std::string_view fileName, std::span<const ItemData> items);
+[[nodiscard]] toolbox::OSErr WriteItemList(std::string_view fileName,
+                                           std::span<const ItemData> items);
 
 // Resolves one item without user interaction. On success target names the object; when the
 // alias record was brought up to date, item.alias holds the updated record (so a later save

@@ -32,6 +32,7 @@ toolbox::OSErr ReadSmallPrefFile(std::string_view fileName, std::size_t maxBytes
 
 // Writes a whole data fork into the Preferences folder atomically, creating the folder and
 // the file (creator 'ZQKO', type 'pref') when missing.
-toolbox::OSErr ReplacePrefFile(std::string_view fileName, std::span<const uint8_t> bytes);
+[[nodiscard]] toolbox::OSErr ReplacePrefFile(std::string_view fileName,
+                                             std::span<const uint8_t> bytes);
 
 } // namespace common::detail

@@ -36,7 +36,7 @@ std::vector<toolbox::AliasHandle> UpdateRecentRecords(const toolbox::AliasHandle
 // Puts the object at the front of "Velquin Recent", creating the Preferences folder and the
 // file when missing. The data fork is replaced atomically; errors are returned and leave the
 // old file as it was.
-toolbox::OSErr SaveRecentFolder(const toolbox::FSSpec& object);
+[[nodiscard]] toolbox::OSErr SaveRecentFolder(const toolbox::FSSpec& object);
 
 struct RecentRead {
     toolbox::OSErr err = toolbox::noErr; // fnfErr for a missing file (an empty list)

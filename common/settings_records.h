@@ -69,7 +69,8 @@ std::array<uint8_t, kBrowseSettingsSize> SerializeBrowseSettings(const CustomPre
 // error (defaults). Used by the editor's sheets and by Velquin Menu at every menu build.
 toolbox::OSErr ReadCustomPref(CustomPref& customPref, ExtendPref& extendPref);
 // Writes all 20 bytes, creating the Preferences folder and the file when missing; atomic.
-toolbox::OSErr SaveCustomPref(const CustomPref& customPref, const ExtendPref& extendPref);
+[[nodiscard]] toolbox::OSErr SaveCustomPref(const CustomPref& customPref,
+                                            const ExtendPref& extendPref);
 
 // ---- Settings resources ---------------------------------------------------------------------
 
@@ -156,24 +157,26 @@ toolbox::OSErr ReadSettingsRecord(std::string_view fileName, SettingsKind kind,
 // Replaces resource 'pref' 1 of the named file with the record (empty name), creating the
 // Preferences folder, the file and its resource fork when missing. Every other resource and
 // the data fork stay as they were. A damaged resource fork is not overwritten (mapReadErr).
-toolbox::OSErr WriteSettingsRecord(std::string_view fileName, const SettingsRecord& record);
+[[nodiscard]] toolbox::OSErr WriteSettingsRecord(std::string_view fileName,
+                                                 const SettingsRecord& record);
 
 // The named operations on each record.
 toolbox::OSErr ReadLaunchPref(SettingsRecord& launchRec);
-toolbox::OSErr SaveLaunchPref(const SettingsRecord& launchRec);
+[[nodiscard]] toolbox::OSErr SaveLaunchPref(const SettingsRecord& launchRec);
 toolbox::OSErr ReadMenuExtraPreferences(SettingsRecord& menuExtraRecord);
-toolbox::OSErr WriteMenuExtraPreferences(const SettingsRecord& menuExtraRecord);
+[[nodiscard]] toolbox::OSErr WriteMenuExtraPreferences(const SettingsRecord& menuExtraRecord);
 toolbox::OSErr ReadFolderPref(SettingsRecord& folderRecord);
-toolbox::OSErr SaveFolderPref(const SettingsRecord& folderRecord);
+[[nodiscard]] toolbox::OSErr SaveFolderPref(const SettingsRecord& folderRecord);
 toolbox::OSErr ReadFavPreferences(SettingsRecord& favRecord);
-toolbox::OSErr SaveFavPref(const SettingsRecord& favRecord);
+[[nodiscard]] toolbox::OSErr SaveFavPref(const SettingsRecord& favRecord);
 // fileName: "Move Items Setting" or "Make Alias Setting" (gConstName).
 toolbox::OSErr ReadMoveItemsPref(std::string_view fileName, SettingsRecord& customRecord);
-toolbox::OSErr SaveMoveItemsPref(std::string_view fileName, const SettingsRecord& customRecord);
+[[nodiscard]] toolbox::OSErr SaveMoveItemsPref(std::string_view fileName,
+                                               const SettingsRecord& customRecord);
 
 // ---- Recent items ---------------------------------------------------------------------------
 
 // Empties "Velquin Recent" (length 0) when it exists; fnfErr and nothing created otherwise.
-toolbox::OSErr ClearRecentPref();
+[[nodiscard]] toolbox::OSErr ClearRecentPref();
 
 } // namespace common

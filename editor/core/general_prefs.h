@@ -12,6 +12,6 @@ extern common::KeyRecord gKey;
 // Fills gKey from the file, or with defaults.
 toolbox::OSErr ReadGeneralPreference();
 // Writes gKey to the file.
-toolbox::OSErr WriteGeneralPreference();
+[[nodiscard]] toolbox::OSErr WriteGeneralPreference();
 
 } // namespace editor

@@ -106,7 +106,8 @@ TEST_F(BrowsingTest, EntriesCarryTheirLocationAndAFolderOpensItsContents) {
     EXPECT_EQ(menu::ItemCommand(sub), menu::kMenuCommand);
     std::string parent;
     ASSERT_TRUE(menu::ItemVRef(sub));
-    toolbox::PathFromDirID(*menu::ItemVRef(sub), menu::ItemRefCon(sub), parent);
+    ASSERT_EQ(toolbox::PathFromDirID(*menu::ItemVRef(sub), menu::ItemRefCon(sub), parent),
+              toolbox::noErr);
     EXPECT_EQ(parent, favorites().string());
     QMenu* inner = point(list, "sub");
     EXPECT_EQ(Labels(inner), QStringList{"inner.txt"});

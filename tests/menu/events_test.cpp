@@ -25,7 +25,7 @@ protected:
         fs::create_symlink(doc, favorites() / "alias to doc");
         menu::SetOptionWindowOpener([this](const toolbox::FSSpec& spec, bool) {
             std::string path;
-            toolbox::PathFromFSSpec(spec, path);
+            EXPECT_EQ(toolbox::PathFromFSSpec(spec, path), toolbox::noErr);
             optionWindows.push_back(path);
         });
     }

@@ -137,7 +137,7 @@ std::string DirectObjectPath(const toolbox::AppleEvent& event) {
     toolbox::FSSpec spec;
     if (toolbox::FSSpecFromAEDesc(desc, spec) != toolbox::noErr) return {};
     std::string path;
-    toolbox::PathFromFSSpec(spec, path);
+    if (toolbox::PathFromFSSpec(spec, path) != toolbox::noErr) return {};
     return path;
 }
 

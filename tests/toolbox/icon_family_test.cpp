@@ -176,7 +176,7 @@ TEST_F(IconFamilyTest, AnIconBecomesAFamilyOfItsSizes) {
 TEST_F(IconFamilyTest, FilesRoundTripAndBadInputIsRefused) {
     FSSpec spec;
     std::string path = (tempHome.home() / "KRV_Menu.icns").string();
-    FSSpecFromPath(path, spec);
+    ASSERT_EQ(FSSpecFromPath(path, spec), fnfErr); // not made yet
     IconFamilyBytes family = EncodeIconFamily({Probe(32), Probe(128)});
     ASSERT_EQ(WriteIconFile(family, spec), noErr);
     IconFamilyBytes read;
@@ -204,7 +204,7 @@ TEST_F(IconFamilyTest, FilesRoundTripAndBadInputIsRefused) {
     // A folder that cannot exist (a regular file stands in its way).
     velquin::testing::writeFile(tempHome.home() / "blocker", "x");
     FSSpec blocked;
-    FSSpecFromPath((tempHome.home() / "blocker" / "x.icns").string(), blocked);
+    EXPECT_NE(FSSpecFromPath((tempHome.home() / "blocker" / "x.icns").string(), blocked), noErr);
     EXPECT_NE(WriteIconFile(family, blocked), noErr);
 }
 

@@ -105,12 +105,12 @@ TEST_F(IconsTest, RegisteredIconsComeFirstUntilUnregistered) {
 
     // From an icon file on disk.
     FSSpec spec;
-    FSSpecFromPath(Path("icon.icns"), spec);
+    ASSERT_EQ(FSSpecFromPath(Path("icon.icns"), spec), fnfErr); // not made yet
     ASSERT_EQ(WriteIconFile(red, spec), noErr);
     ASSERT_EQ(RegisterIconRefFromIconFile(FourCC("ZQKO"), FourCC("DESK"), spec, icon), noErr);
     EXPECT_EQ(CentreColour(icon), QColor(Qt::red));
     FSSpec missing;
-    FSSpecFromPath(Path("missing.icns"), missing);
+    ASSERT_EQ(FSSpecFromPath(Path("missing.icns"), missing), fnfErr);
     EXPECT_EQ(RegisterIconRefFromIconFile(FourCC("ZQKO"), FourCC("DESK"), missing, icon), fnfErr);
     UnregisterIconRef(FourCC("ZQKO"), FourCC("DESK"));
 }

@@ -42,7 +42,7 @@ OSErr IconRefToIconFamily(const IconRef& icon, IconSelectorValue whichIcons,
 
 // Writes the family as file's data fork (replacing it atomically; the file is created with
 // no type and creator when it is missing). paramErr for bytes that are not a family.
-OSErr WriteIconFile(const IconFamilyBytes& family, const FSSpec& file);
+[[nodiscard]] OSErr WriteIconFile(const IconFamilyBytes& family, const FSSpec& file);
 OSErr ReadIconFile(const FSSpec& file, IconFamilyBytes& outFamily);
 
 // The RLE scheme of the 32-bit elements (one channel at a time): a byte below 0x80 copies

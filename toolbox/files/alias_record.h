@@ -76,11 +76,11 @@ struct AliasRecord {
 
 // Parses and checks a record: false for anything that is not a well-formed record of a layout
 // version this code knows.
-bool ParseAliasRecord(std::span<const uint8_t> bytes, AliasRecord& record);
+[[nodiscard]] bool ParseAliasRecord(std::span<const uint8_t> bytes, AliasRecord& record);
 
 // The record's bytes. The record must satisfy the checks ParseAliasRecord makes
 // (IsValidAliasRecord); an invalid one gives an empty vector.
-std::vector<uint8_t> SerializeAliasRecord(const AliasRecord& record);
+[[nodiscard]] std::vector<uint8_t> SerializeAliasRecord(const AliasRecord& record);
 bool IsValidAliasRecord(const AliasRecord& record);
 
 // Path helpers shared by the record checks and the resolver.

@@ -54,7 +54,7 @@ inline constexpr int kAliasMaxChain = 32; // symbolic links followed before a ch
 // Makes an alias record for target (no relative base: fromFile must be nullptr, paramErr
 // otherwise). The target must exist (fnfErr); files, folders, volume roots and alias files
 // (the link itself, not what it points to) are valid targets.
-OSErr NewAlias(const FSSpec* fromFile, const FSSpec& target, AliasHandle& alias);
+[[nodiscard]] OSErr NewAlias(const FSSpec* fromFile, const FSSpec& target, AliasHandle& alias);
 
 // Resolves without user interaction. On success target names the object; when the record no
 // longer described it (renamed, moved) the record is updated in place and wasChanged set.
@@ -62,8 +62,9 @@ OSErr NewAlias(const FSSpec* fromFile, const FSSpec& target, AliasHandle& alias)
 // alias record paramErr. Bounded in time: a dead alias never stalls the caller.
 // fromFile is not used (records carry no relative path). mountFlags: see
 // kResolveAliasTryFileIDFirst above; kResolveAliasFileNoUI is implied.
-OSErr ResolveAliasWithMountFlags(const FSSpec* fromFile, AliasHandle& alias, FSSpec& target,
-                                 bool& wasChanged, uint32_t mountFlags);
+[[nodiscard]] OSErr ResolveAliasWithMountFlags(const FSSpec* fromFile, AliasHandle& alias,
+                                               FSSpec& target, bool& wasChanged,
+                                               uint32_t mountFlags);
 
 enum AliasInfoType : int16_t {
     asiZoneName = -3,
@@ -85,21 +86,21 @@ OSErr GetAliasInfo(const AliasHandle& alias, AliasInfoType index, Str63& info);
 // object). A dangling link gives fnfErr, a missing object too. A relative link is resolved
 // against the folder that holds the link. With one link only, a target that is itself a link
 // is the result (targetIsFolder false).
-OSErr ResolveAliasFileWithMountFlagsNoUI(FSSpec& spec, bool resolveAliasChains,
-                                         bool& targetIsFolder, bool& wasAliased,
-                                         uint32_t mountFlags);
+[[nodiscard]] OSErr ResolveAliasFileWithMountFlagsNoUI(FSSpec& spec, bool resolveAliasChains,
+                                                       bool& targetIsFolder, bool& wasAliased,
+                                                       uint32_t mountFlags);
 
 // ---- Path forms -------------------------------------------------------------------------
 // The same operations on absolute paths, for callers that hold paths rather than FSSpecs.
 
-OSErr NewAliasFromPath(const std::string& path, AliasHandle& alias);
+[[nodiscard]] OSErr NewAliasFromPath(const std::string& path, AliasHandle& alias);
 // A search that found nothing is not made again for the same record for 30 seconds, unless
 // the recorded parent folder changes meanwhile (the object back at its recorded path is
 // always found). This makes the next resolution of every record search again.
 void ForgetFruitlessSearches();
-OSErr ResolveAliasToPath(AliasHandle& alias, std::string& path, bool& wasChanged,
-                         uint32_t mountFlags = 0);
-OSErr ResolveAliasFilePath(std::string& path, bool resolveAliasChains, bool& targetIsFolder,
-                           bool& wasAliased);
+[[nodiscard]] OSErr ResolveAliasToPath(AliasHandle& alias, std::string& path, bool& wasChanged,
+                                       uint32_t mountFlags = 0);
+[[nodiscard]] OSErr ResolveAliasFilePath(std::string& path, bool resolveAliasChains,
+                                         bool& targetIsFolder, bool& wasAliased);
 
 } // namespace toolbox

@@ -52,7 +52,7 @@ struct AppleDouble {
     // entry table or an entry running past the end, an entry ID of 0, a second Finder info or
     // resource fork entry. A Finder info entry shorter than 32 bytes is read as far as it goes
     // (the rest zero). out is left untouched on failure.
-    static OSErr Parse(std::span<const uint8_t> bytes, AppleDouble& out);
+    [[nodiscard]] static OSErr Parse(std::span<const uint8_t> bytes, AppleDouble& out);
     std::vector<uint8_t> Serialize() const;
 };
 
@@ -71,6 +71,6 @@ std::optional<AppleDouble> ReadSidecar(const std::string& path, OSErr* err = nul
 // the old sidecar. A missing file gives fnfErr (no sidecar without its file); on any failure
 // the old sidecar stays as it was. The new sidecar keeps the old one's permissions (a new one
 // takes the file's read and write bits).
-OSErr WriteSidecar(const std::string& path, const AppleDouble& ad);
+[[nodiscard]] OSErr WriteSidecar(const std::string& path, const AppleDouble& ad);
 
 } // namespace toolbox

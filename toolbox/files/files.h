@@ -32,20 +32,21 @@ struct FSSpec {
 
 // The FSSpec of the object at an absolute path (which need not exist; its parent must).
 // A missing object in an existing folder gives fnfErr and a usable specification.
-OSErr FSSpecFromPath(const std::string& path, FSSpec& spec);
+[[nodiscard]] OSErr FSSpecFromPath(const std::string& path, FSSpec& spec);
 // The absolute path a specification names (the object need not exist).
-OSErr PathFromFSSpec(const FSSpec& spec, std::string& path);
+[[nodiscard]] OSErr PathFromFSSpec(const FSSpec& spec, std::string& path);
 // The path of a directory by volume and ID.
-OSErr PathFromDirID(int16_t vRefNum, int32_t dirID, std::string& path);
+[[nodiscard]] OSErr PathFromDirID(int16_t vRefNum, int32_t dirID, std::string& path);
 // The directory ID of an existing folder (handing one out on first sight).
-OSErr DirIDFromPath(const std::string& path, int16_t& vRefNum, int32_t& dirID);
+[[nodiscard]] OSErr DirIDFromPath(const std::string& path, int16_t& vRefNum, int32_t& dirID);
 
 // FSMakeFSSpec: name is a leaf name of up to 255 bytes, or empty (then the FSSpec names the
 // folder dirID itself). A name holding "/" or NUL, or "." or "..", gives bdNamErr; ":" is an
 // ordinary character (no partial paths). A missing object in an existing folder gives fnfErr
 // with spec filled in; a folder ID whose folder is gone gives dirNFErr. With dirID 1 the name
 // is a volume's name and the FSSpec is that volume's root.
-OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, std::string_view name, FSSpec& spec);
+[[nodiscard]] OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, std::string_view name,
+                                 FSSpec& spec);
 
 // ---- Lookup scope -----------------------------------------------------------------------------
 
@@ -149,8 +150,8 @@ inline constexpr OSType kMenuIconFolderType = FourCC("vqmi"); // where "KRV_Menu
 
 // FindFolder: the folder's volume and directory ID. A missing folder gives fnfErr unless
 // createFolder is set (then it is created with its parents).
-OSErr FindFolder(int16_t vRefNum, OSType folderType, bool createFolder, int16_t& foundVRefNum,
-                 int32_t& foundDirID);
+[[nodiscard]] OSErr FindFolder(int16_t vRefNum, OSType folderType, bool createFolder,
+                               int16_t& foundVRefNum, int32_t& foundDirID);
 // The path FindFolder would use, whether or not the folder exists.
 std::string FolderPath(OSType folderType);
 
@@ -162,33 +163,34 @@ inline constexpr int8_t fsWrPerm = 2;
 inline constexpr int8_t fsRdWrPerm = 3;
 
 // Creates an empty file with the given creator, type and script (dupFNErr if it exists).
-OSErr FSpCreate(const FSSpec& spec, OSType creator, OSType fileType, ScriptCode script);
-OSErr FSpDirCreate(const FSSpec& spec, ScriptCode script, int32_t& createdDirID);
+[[nodiscard]] OSErr FSpCreate(const FSSpec& spec, OSType creator, OSType fileType,
+                              ScriptCode script);
+[[nodiscard]] OSErr FSpDirCreate(const FSSpec& spec, ScriptCode script, int32_t& createdDirID);
 // Deletes a file with its sidecar, or an empty folder (fBsyErr if not empty; a folder holding
 // only sidecars counts as empty). A locked file gives fLckdErr; an alias file (a symbolic
 // link) is deleted itself, never its target.
-OSErr FSpDelete(const FSSpec& spec);
+[[nodiscard]] OSErr FSpDelete(const FSSpec& spec);
 // fnfErr for a missing file or a folder; permErr for write access to a locked file
 // (fsCurPerm then opens it read-only). Reference numbers are positive.
-OSErr FSpOpenDF(const FSSpec& spec, int8_t permission, int16_t& refNum);
-OSErr FSRead(int16_t refNum, int32_t& count, void* buffer); // eofErr when short
-OSErr FSWrite(int16_t refNum, int32_t& count, const void* buffer);
+[[nodiscard]] OSErr FSpOpenDF(const FSSpec& spec, int8_t permission, int16_t& refNum);
+[[nodiscard]] OSErr FSRead(int16_t refNum, int32_t& count, void* buffer); // eofErr when short
+[[nodiscard]] OSErr FSWrite(int16_t refNum, int32_t& count, const void* buffer);
 OSErr GetEOF(int16_t refNum, int32_t& logEOF);
-OSErr SetEOF(int16_t refNum, int32_t logEOF);
+[[nodiscard]] OSErr SetEOF(int16_t refNum, int32_t logEOF);
 OSErr GetFPos(int16_t refNum, int32_t& position);
 OSErr SetFPos(int16_t refNum, int32_t position); // from the start
-OSErr FSClose(int16_t refNum);
+[[nodiscard]] OSErr FSClose(int16_t refNum);
 
 // Whole-fork helpers for the readers and writers of settings files.
-OSErr ReadDataFork(const FSSpec& spec, std::vector<uint8_t>& bytes);
+[[nodiscard]] OSErr ReadDataFork(const FSSpec& spec, std::vector<uint8_t>& bytes);
 // Replaces the data fork atomically: a temporary file beside it, flushed, renamed over the
 // file. The sidecar (Finder info, resource fork) is untouched; a missing file is created
 // with creator and type (a sidecar only when either is non-zero). A symbolic link is kept and
 // the file it points at replaced; a locked file gives permErr. On failure the old file is
 // left as it was, the temporary file removed and the error returned (dskFulErr when the disk
 // is full).
-OSErr ReplaceDataForkAtomically(const FSSpec& spec, std::span<const uint8_t> bytes, OSType creator,
-                                OSType fileType);
+[[nodiscard]] OSErr ReplaceDataForkAtomically(const FSSpec& spec, std::span<const uint8_t> bytes,
+                                              OSType creator, OSType fileType);
 
 // ---- Finder information -----------------------------------------------------------------------
 
@@ -205,11 +207,11 @@ struct FInfo {
 OSErr FSpGetFInfo(const FSSpec& spec, FInfo& info);
 // Writes type, creator and flags to the sidecar. kIsInvisible set/cleared here is stored in
 // the sidecar only.
-OSErr FSpSetFInfo(const FSSpec& spec, const FInfo& info);
+[[nodiscard]] OSErr FSpSetFInfo(const FSSpec& spec, const FInfo& info);
 // Locked = no write permission bits. Unlocking gives back the owner's write bit and the
 // others the file-creation mask allows.
-OSErr FSpSetFLock(const FSSpec& spec);
-OSErr FSpRstFLock(const FSSpec& spec);
+[[nodiscard]] OSErr FSpSetFLock(const FSSpec& spec);
+[[nodiscard]] OSErr FSpRstFLock(const FSSpec& spec);
 
 // ---- Shared helpers ---------------------------------------------------------------------------
 

@@ -50,7 +50,7 @@ public:
     // data or names outside their areas, data blocks shared by two resources) fails with
     // mapReadErr and leaves out untouched. A type that appears twice in the type list is
     // read as one.
-    static OSErr Parse(std::span<const uint8_t> bytes, ResourceFork& out);
+    [[nodiscard]] static OSErr Parse(std::span<const uint8_t> bytes, ResourceFork& out);
     std::vector<uint8_t> Serialize() const;
 
     int16_t Count(ResType type) const;
@@ -91,14 +91,15 @@ private:
 // alone and dupFNErr returned; an existing file without one gets an empty fork, keeping its
 // Finder info and every other sidecar entry. A damaged sidecar is never overwritten (its
 // error is returned). A folder has no resource fork (fnfErr).
-OSErr FSpCreateResFile(const FSSpec& spec, OSType creator, OSType fileType, ScriptCode script);
+[[nodiscard]] OSErr FSpCreateResFile(const FSSpec& spec, OSType creator, OSType fileType,
+                                     ScriptCode script);
 // Opens a file's resource fork; returns a reference number >0, or -1 with ResError() set:
 // fnfErr when the file is missing (or is a folder), eofErr when it has no resource fork (the
 // classic answer for an empty fork), mapReadErr when the sidecar or the fork is damaged, permErr
 // when writing is asked for a locked file (no write permission bits). fsCurPerm opens read-write
 // when the file is not locked, read-only otherwise. Opening a file that is already open
 // returns the same reference number and makes it current.
-int16_t FSpOpenResFile(const FSSpec& spec, int8_t permission);
+[[nodiscard]] int16_t FSpOpenResFile(const FSSpec& spec, int8_t permission);
 OSErr ResError();
 // Makes an open resource file current; resFNotFound (current unchanged) for any other number.
 void UseResFile(int16_t refNum);
