@@ -159,19 +159,20 @@ bool UnpackIconChannel(std::span<const uint8_t> packed, std::size_t expected,
                        std::vector<uint8_t>& out) {
     out.clear();
     out.reserve(expected);
-    std::size_t i = 0;
+    ByteReader in(packed);
     while (out.size() < expected) {
-        if (i >= packed.size()) return false;
-        uint8_t op = packed[i++];
-        if (op < 0x80) {
-            std::size_t count = std::size_t(op) + 1;
-            if (i + count > packed.size() || out.size() + count > expected) return false;
-            out.insert(out.end(), packed.begin() + i, packed.begin() + i + count);
-            i += count;
-        } else {
-            std::size_t count = std::size_t(op) - 125;
-            if (i >= packed.size() || out.size() + count > expected) return false;
-            out.insert(out.end(), count, packed[i++]);
+        uint8_t op = 0;
+        if (!in.u8(op)) return false;
+        if (op < 0x80) { // op + 1 bytes as they are
+            const std::size_t count = std::size_t(op) + 1;
+            std::span<const uint8_t> literal;
+            if (out.size() + count > expected || !in.bytes(count, literal)) return false;
+            out.insert(out.end(), literal.begin(), literal.end());
+        } else { // op - 125 times the next byte
+            const std::size_t count = std::size_t(op) - 125;
+            uint8_t repeated = 0;
+            if (out.size() + count > expected || !in.u8(repeated)) return false;
+            out.insert(out.end(), count, repeated);
         }
     }
     return true;

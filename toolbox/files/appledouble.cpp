@@ -4,8 +4,8 @@
 #include "toolbox/files/logging.h"
 #include "toolbox/files/lookup_scope.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,9 +29,10 @@ constexpr char kBlankForkTag[] = "This resource fork intentionally left blank";
 constexpr off_t kMaxSidecarSize = off_t(256) << 20;
 
 bool IsBlankPlaceholderFork(std::span<const uint8_t> fork) {
-    const size_t tagLen = sizeof(kBlankForkTag) - 1;
-    return fork.size() == kBlankForkSize &&
-           std::memcmp(fork.data() + 16, kBlankForkTag, tagLen) == 0;
+    constexpr std::string_view tag = kBlankForkTag;
+    std::span<const uint8_t> at16;
+    return fork.size() == kBlankForkSize && ByteReader(fork).bytesAt(16, tag.size(), at16) &&
+           std::equal(at16.begin(), at16.end(), tag.begin());
 }
 
 // The extended-attribute area that macOS keeps after the 32 Finder info bytes: 2 bytes of pad,
