@@ -1,23 +1,11 @@
 #include "toolbox/desktop/desktop_services.h"
 
+#include "toolbox/files/installed_set.h"
 #include "toolbox/files/services.h"
-
-#include <mutex>
-#include <utility>
 
 namespace toolbox {
 
 namespace {
-
-struct Installed {
-    std::mutex mutex;
-    std::shared_ptr<const DesktopServices> services;
-};
-
-Installed& TheInstalled() {
-    static Installed installed;
-    return installed;
-}
 
 // Fills the members left empty with the Linux ones.
 DesktopServices Complete(DesktopServices services) {
@@ -28,11 +16,9 @@ DesktopServices Complete(DesktopServices services) {
     return services;
 }
 
-// Caller holds the lock.
-const std::shared_ptr<const DesktopServices>& InstalledLocked(Installed& installed) {
-    if (!installed.services)
-        installed.services = std::make_shared<const DesktopServices>(Complete({}));
-    return installed.services;
+InstalledSet<DesktopServices>& Installed() {
+    static InstalledSet<DesktopServices> installed(Complete);
+    return installed;
 }
 
 } // namespace
@@ -42,30 +28,15 @@ DesktopServices LinuxDesktopServices() {
 }
 
 DesktopServices InstallDesktopServices(DesktopServices services) {
-    auto next = std::make_shared<const DesktopServices>(Complete(std::move(services)));
-    std::shared_ptr<const DesktopServices> previous;
-    {
-        Installed& installed = TheInstalled();
-        std::lock_guard lock(installed.mutex);
-        previous = std::exchange(installed.services, std::move(next));
-    }
-    return previous ? *previous : DesktopServices{};
+    return Installed().install(std::move(services));
 }
 
 std::shared_ptr<const DesktopServices> CurrentDesktopServices() {
-    Installed& installed = TheInstalled();
-    std::lock_guard lock(installed.mutex);
-    return InstalledLocked(installed);
+    return Installed().current();
 }
 
 void ChangeDesktopServices(const std::function<void(DesktopServices&)>& change) {
-    std::shared_ptr<const DesktopServices> previous; // let go of outside the lock
-    Installed& installed = TheInstalled();
-    std::lock_guard lock(installed.mutex);
-    DesktopServices changed = *InstalledLocked(installed);
-    change(changed);
-    previous = std::exchange(installed.services,
-                             std::make_shared<const DesktopServices>(Complete(std::move(changed))));
+    Installed().change(change);
 }
 
 void InstallLinuxServices() {

@@ -1,7 +1,6 @@
 #include "toolbox/files/services.h"
 
-#include <mutex>
-#include <utility>
+#include "toolbox/files/installed_set.h"
 
 namespace toolbox {
 
@@ -13,45 +12,30 @@ public:
     time_point now() const override { return std::chrono::steady_clock::now(); }
 };
 
-struct Installed {
-    std::mutex mutex;
-    std::shared_ptr<const FileServices> services;
-};
-
-Installed& TheInstalled() {
-    static Installed installed;
-    return installed;
-}
-
 // Fills the members left empty with the Linux ones.
-std::shared_ptr<const FileServices> Complete(FileServices services) {
+FileServices Complete(FileServices services) {
     if (!services.clock) services.clock = std::make_shared<SteadyClock>();
     if (!services.volumes) services.volumes = NewLinuxVolumeSource();
-    return std::make_shared<const FileServices>(std::move(services));
+    return services;
+}
+
+InstalledSet<FileServices>& Installed() {
+    static InstalledSet<FileServices> installed(Complete);
+    return installed;
 }
 
 } // namespace
 
 FileServices LinuxFileServices() {
-    return *Complete({});
+    return Complete({});
 }
 
 FileServices InstallFileServices(FileServices services) {
-    std::shared_ptr<const FileServices> next = Complete(std::move(services));
-    std::shared_ptr<const FileServices> previous;
-    {
-        Installed& installed = TheInstalled();
-        std::lock_guard lock(installed.mutex);
-        previous = std::exchange(installed.services, std::move(next));
-    }
-    return previous ? *previous : FileServices{};
+    return Installed().install(std::move(services));
 }
 
 std::shared_ptr<const FileServices> CurrentFileServices() {
-    Installed& installed = TheInstalled();
-    std::lock_guard lock(installed.mutex);
-    if (!installed.services) installed.services = Complete({});
-    return installed.services;
+    return Installed().current();
 }
 
 Clock::time_point MonotonicNow() {
