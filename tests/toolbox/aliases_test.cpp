@@ -407,61 +407,64 @@ TEST_F(HomeTest, ResolutionFollowsTheTargetNearby) {
     }
 }
 
-// A search that found nothing is kept for a while: the object seen again at its recorded
-// path, or its recorded folder changing, ends that at once.
-TEST_F(HomeTest, AFruitlessSearchIsNotRepeatedUntilTheRecordedFolderChanges) {
-    const fs::path home = fs::canonical(tempHome.home());
-    const fs::path target = writeFile(home / "Work/Project/notes.txt", "x");
-    fs::create_directories(home / "Work/Other");
-    fs::create_directories(home / "Far/A/B/C/D");
+// notes.txt recorded in Work/Project, then moved out of the search's reach (Far/A/B/C/D),
+// searched for in vain, and moved within reach (Work/Other) without its recorded folder
+// changing.
+struct FruitlessSearch {
+    fs::path home, recorded, far, near;
     AliasHandle alias;
-    ASSERT_EQ(NewAliasFromPath(target, alias), noErr);
     std::string path;
     bool changed = false;
 
-    fs::rename(target, home / "Far/A/B/C/D/notes.txt"); // out of reach
-    ASSERT_EQ(ResolveAliasToPath(alias, path, changed), fnfErr);
-    fs::rename(home / "Far/A/B/C/D/notes.txt", home / "Work/Other/notes.txt");
-    EXPECT_EQ(ResolveAliasToPath(alias, path, changed), fnfErr)
+    explicit FruitlessSearch(const fs::path& homeFolder)
+        : home(fs::canonical(homeFolder)), recorded(home / "Work/Project/notes.txt"),
+          far(home / "Far/A/B/C/D/notes.txt"), near(home / "Work/Other/notes.txt") {
+        writeFile(recorded, "x");
+        fs::create_directories(near.parent_path());
+        fs::create_directories(far.parent_path());
+        EXPECT_EQ(NewAliasFromPath(recorded, alias), noErr);
+        moveOutAndBackWithinReach();
+    }
+    void moveOutAndBackWithinReach() {
+        fs::rename(recorded, far);
+        EXPECT_EQ(resolve(), fnfErr) << "out of reach";
+        fs::rename(far, near);
+    }
+    OSErr resolve() { return ResolveAliasToPath(alias, path, changed); }
+};
+
+// A search that found nothing is kept for a while: the object seen again at its recorded
+// path, or its recorded folder changing, ends that at once.
+TEST_F(HomeTest, AFruitlessSearchIsNotRepeatedUntilTheRecordedFolderChanges) {
+    FruitlessSearch search(tempHome.home());
+    const fs::path& home = search.home;
+    EXPECT_EQ(search.resolve(), fnfErr)
         << "within reach again, but nothing changed in its recorded folder";
 
-    fs::rename(home / "Work/Other/notes.txt", target); // back where it was recorded
-    ASSERT_EQ(ResolveAliasToPath(alias, path, changed), noErr);
-    EXPECT_EQ(path, target.string());
+    fs::rename(search.near, search.recorded); // back where it was recorded
+    ASSERT_EQ(search.resolve(), noErr);
+    EXPECT_EQ(search.path, search.recorded.string());
 
-    fs::rename(target, home / "Far/A/B/C/D/notes.txt");
-    ASSERT_EQ(ResolveAliasToPath(alias, path, changed), fnfErr);
-    fs::rename(home / "Far/A/B/C/D/notes.txt", home / "Work/Other/notes.txt");
+    search.moveOutAndBackWithinReach();
     // The recorded folder changes; its time is set apart as well, for file systems whose
     // clock would give the same coarse time as the move out did a moment ago.
     writeFile(home / "Work/Project/new.txt", "y");
     fs::last_write_time(home / "Work/Project",
                         fs::last_write_time(home / "Work/Project") + std::chrono::seconds(2));
-    ASSERT_EQ(ResolveAliasToPath(alias, path, changed), noErr);
-    EXPECT_EQ(path, (home / "Work/Other/notes.txt").string());
-    EXPECT_TRUE(changed);
+    ASSERT_EQ(search.resolve(), noErr);
+    EXPECT_EQ(search.path, search.near.string());
+    EXPECT_TRUE(search.changed);
 }
 
 // Thirty seconds on the installed clock, a search that found nothing is made again, though
 // nothing changed in the recorded folder.
 TEST_F(FakeServicesTest, AFruitlessSearchIsMadeAgainAfterThirtySeconds) {
-    const fs::path home = fs::canonical(tempHome.home());
-    const fs::path target = writeFile(home / "Work/Project/notes.txt", "x");
-    fs::create_directories(home / "Work/Other");
-    fs::create_directories(home / "Far/A/B/C/D");
-    AliasHandle alias;
-    ASSERT_EQ(NewAliasFromPath(target, alias), noErr);
-    std::string path;
-    bool changed = false;
-
-    fs::rename(target, home / "Far/A/B/C/D/notes.txt"); // out of reach
-    ASSERT_EQ(ResolveAliasToPath(alias, path, changed), fnfErr);
-    fs::rename(home / "Far/A/B/C/D/notes.txt", home / "Work/Other/notes.txt"); // within reach
+    FruitlessSearch search(tempHome.home());
     fakeFiles.clock().advance(std::chrono::seconds(30) - std::chrono::milliseconds(1));
-    EXPECT_EQ(ResolveAliasToPath(alias, path, changed), fnfErr) << "a moment short of 30 s";
+    EXPECT_EQ(search.resolve(), fnfErr) << "a moment short of 30 s";
     fakeFiles.clock().advance(std::chrono::milliseconds(1));
-    ASSERT_EQ(ResolveAliasToPath(alias, path, changed), noErr);
-    EXPECT_EQ(path, (home / "Work/Other/notes.txt").string());
+    ASSERT_EQ(search.resolve(), noErr);
+    EXPECT_EQ(search.path, search.near.string());
 }
 
 TEST_F(HomeTest, AReusedInodeWithAnotherBirthTimeIsNotTheTarget) {
