@@ -5,6 +5,9 @@
 
 #include "toolbox/desktop/ui_types.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace editor::main_menu {
 
 inline constexpr toolbox::MenuItemIndex kWholeMenu = 0;
@@ -29,5 +32,20 @@ inline constexpr toolbox::MenuCommand kModulesMenu = toolbox::FourCC("LMOD");
 // The Launcher menu.
 inline constexpr toolbox::MenuCommand kLauncherMenu = toolbox::FourCC("BUI1");
 inline constexpr toolbox::MenuItemIndex kExportLauncherItem = 3; // 'BUI2'
+
+// The commands whose windows are not built yet. Their items stay disabled whatever else enables
+// the menus, so that no enabled item does nothing; a command leaves this list when its window
+// is built.
+inline constexpr toolbox::MenuCommand kCommandsNotBuilt[] = {
+    toolbox::FourCC("NEWW"), toolbox::FourCC("BUI2"), toolbox::FourCC("7MoD"),
+    toolbox::FourCC("pref"), toolbox::FourCC("LMoD"), toolbox::FourCC("AMOD"),
+    toolbox::FourCC("EMOD"), toolbox::FourCC("CMOD"), toolbox::FourCC("aMOD"),
+    toolbox::FourCC("7mod"), toolbox::FourCC("FIMD"), toolbox::FourCC("fmOD"),
+};
+
+constexpr bool IsCommandBuilt(toolbox::MenuCommand command) {
+    return std::find(std::begin(kCommandsNotBuilt), std::end(kCommandsNotBuilt), command) ==
+           std::end(kCommandsNotBuilt);
+}
 
 } // namespace editor::main_menu

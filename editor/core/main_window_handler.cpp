@@ -61,6 +61,12 @@ void DisableUnusedMenu() {
         toolbox::DisableMenuItem(menu, main_menu::kShowItem);
 }
 
+void DisableCommandsNotBuilt() {
+    if (!gMenuBar) return;
+    for (toolbox::MenuCommand command : main_menu::kCommandsNotBuilt)
+        toolbox::DisableMenuCommand(gMenuBar, command);
+}
+
 bool DoMainWindowCommand(toolbox::MenuCommand command) {
     if (const int16_t module = common::ModuleForCommand(command)) {
         SwitchModule(module);
@@ -99,8 +105,9 @@ bool DoMainWindowCommand(toolbox::MenuCommand command) {
     case "quit"_4cc:
         PerformQuit(kQuitMode);
         return true;
-    // Locations, the launcher export and the settings windows: their menu items are in
-    // place and are taken here, so they do not fall through to other handlers.
+    // Locations, the launcher export and the settings windows not built yet: their items
+    // are disabled (DisableCommandsNotBuilt); a shortcut or a test sending one anyway is
+    // taken here, so it does not fall through to other handlers.
     case "SHOR"_4cc:
         SendAppleEvent(toolbox::kAEMakeObjectsVisible);
         return true;

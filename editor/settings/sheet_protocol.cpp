@@ -3,6 +3,7 @@
 #include "common/module_table.h"
 #include "editor/core/general_prefs.h"
 #include "editor/core/main_menu.h"
+#include "editor/core/main_window_handler.h"
 #include "editor/core/modules.h"
 #include "editor/core/startup.h"
 
@@ -59,6 +60,7 @@ void ChangeMenuState(int16_t mode) {
     }
     SetMainButtonsEnabled(enable);
     if (enable && gKey.module != common::kLauncherModule) SetExportEntryEnabled(false);
+    DisableCommandsNotBuilt();
 }
 
 void CenterWindow(toolbox::WindowRef window) {
