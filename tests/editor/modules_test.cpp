@@ -45,6 +45,10 @@ protected:
         EXPECT_NE(menu, nullptr);
         return menu && toolbox::IsMenuItemEnabled(menu, main_menu::kExportLauncherItem);
     }
+    // The export entry is enabled in module 7 only, once the export is built.
+    static bool exportExpected(bool inLauncherModule) {
+        return inLauncherModule && main_menu::IsCommandBuilt(toolbox::FourCC("BUI2"));
+    }
     std::string title() { return toolbox::GetWindowTitle(gMainWindow); }
     // Answers the next save prompt by clicking the button with command; returns its text.
     std::shared_ptr<QString> answerPrompt(std::string code) {
@@ -97,7 +101,7 @@ TEST_P(StartModule, OpensOnTheStoredModule) {
     StartEditor();
     EXPECT_EQ(gKey.module, c.opened);
     EXPECT_EQ(title(), c.title);
-    EXPECT_EQ(exportEnabled(), c.opened == 7);
+    EXPECT_EQ(exportEnabled(), exportExpected(c.opened == 7));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartModule,
@@ -116,7 +120,7 @@ TEST_F(Modules, EveryModuleCommandSwitchesWithTheExportEntryOnlyInModule7) {
     for (const auto& [code, module] : commands) {
         toolbox::ProcessHICommand(gMainWindow, toolbox::FourCCFromString(code));
         EXPECT_EQ(gKey.module, module) << code;
-        EXPECT_EQ(exportEnabled(), module == 7) << code;
+        EXPECT_EQ(exportEnabled(), exportExpected(module == 7)) << code;
     }
     EXPECT_EQ(title(), "Browse Volumes Settings");
 }
@@ -236,7 +240,7 @@ TEST_P(SwitchPrompt, TheAnswerDecides) {
         EXPECT_EQ(rowNames(), (std::vector<QString>{"f0", "f1"}));
         EXPECT_EQ(gCurrentSelection, 1);
         EXPECT_TRUE(gNeedUpdate);
-        EXPECT_TRUE(exportEnabled());
+        EXPECT_EQ(exportEnabled(), exportExpected(true));
     }
     EXPECT_FALSE(gOtherWindowOpen);
     EXPECT_TRUE(toolbox::IsMenuItemEnabled(
