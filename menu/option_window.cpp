@@ -380,11 +380,12 @@ void ShowOptionWindow(const FSSpec& spec, bool showIcons) {
     if (!gOpenWindow) {
         ProcessSerialNumber psn;
         ActivateTargetProcess(kFinderSignature, kFinderProcessType, psn);
+        ActivateTargetProcess(kVelquinMenuSignature, kOwnProcessType, psn);
         PlaceOptionWindow();
         ShowWindow(gOptionWindow);
+        // Raised and activated through the window manager (on X11 its activation request).
         SelectWindow(gOptionWindow);
-        ActivateTargetProcess(kVelquinMenuSignature, kOwnProcessType, psn);
-        if (QWidget* first = gCtrlRef[kOpenRadio - 1]) first->setFocus();
+        if (QWidget* first = gCtrlRef[kNoActionRadio - 1]) first->setFocus();
     }
     gOpenWindow = true;
 }

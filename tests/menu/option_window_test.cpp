@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <glib.h>
+#include <unistd.h>
 
 namespace menu_test {
 namespace {
@@ -193,6 +194,11 @@ TEST_F(OptionWindowTest, AFolderHasNoCodesOrLockButItsInvisibilityWorks) {
     EXPECT_EQ(hiddenList(tempHome.home()), "");
     EXPECT_EQ(sent(), (std::vector<std::string>{"fndr/fupd " + folder.string(),
                                                 "fndr/fupd " + folder.string()}));
+    // An update names the item by an alias record and the Finder by its signature.
+    const toolbox::AppleEvent& update = finder->events().front().event;
+    EXPECT_EQ(update.target, toolbox::AEDescFromSignature(toolbox::kFinderSignature));
+    ASSERT_EQ(update.parameters.size(), 1u);
+    EXPECT_EQ(update.parameters[0].second.descriptorType, toolbox::typeAlias);
 
     finder->clear();
     click(menu::kOpenRadio);
@@ -312,6 +318,14 @@ TEST_F(OptionWindowTest, ThePopupOffersTheFinderThenModuleOneAndChoosingSelectsO
     pressOK();
     EXPECT_EQ(sent(),
               std::vector<std::string>{"aevt/odoc " + doc.string() + " usin " + viewer.string()});
+    // Opening goes to the Finder's process with file specifications.
+    const toolbox::AppleEvent& open = finder->events().front().event;
+    EXPECT_EQ(open.target.descriptorType, toolbox::typeProcessSerialNumber);
+    ASSERT_EQ(open.parameters.size(), 2u);
+    EXPECT_EQ(open.parameters[0].second.descriptorType, toolbox::typeFSS);
+    EXPECT_EQ(open.parameters[1].first, toolbox::keyAEUsing);
+    EXPECT_EQ(open.parameters[1].second.descriptorType, toolbox::typeFSS);
+    EXPECT_EQ(finder->events().front().timeOutInTicks, 600);
     using Call = velquin::testing::RecordingLauncher::Call;
     EXPECT_EQ(fakeDesktop.launcher().calls,
               (std::vector<Call>{{"launch", {viewer.string(), toolbox::FileUriFromPath(doc)}}}));
@@ -396,6 +410,8 @@ TEST_F(OptionWindowTest, CommandChoosingAnEntryShowsTheEntryItselfNotItsTarget) 
     EXPECT_EQ(path, (favorites() / "alias to doc").string());
     EXPECT_EQ(qobject_cast<QLabel*>(control(menu::kNameText))->text(), "alias to doc");
     EXPECT_TRUE(finder->events().empty());
+    EXPECT_EQ(fakeDesktop.windows().activated, std::vector<pid_t>{getpid()})
+        << "this program comes to the front";
 }
 
 } // namespace

@@ -82,7 +82,9 @@ TEST_F(TrashTest, TheHiddenListGainsAndLosesOneNameAndKeepsTheRest) {
         if (c.before) writeFile(folder / ".hidden", c.before);
         EXPECT_EQ(toolbox::SetListedInHidden(folder.string(), "doc", c.hide), toolbox::noErr);
         ASSERT_EQ(fs::exists(folder / ".hidden"), c.after != nullptr);
-        if (c.after) EXPECT_EQ(readFile(folder / ".hidden"), c.after);
+        if (c.after) {
+            EXPECT_EQ(readFile(folder / ".hidden"), c.after);
+        }
     }
     EXPECT_EQ(toolbox::SetListedInHidden(folder.string(), "a\nb", true), toolbox::bdNamErr);
 }
