@@ -37,13 +37,14 @@ uint32_t ChoiceModifiers() {
 
 void AppendOptionsChoiceEntry(QMenu* menu) {
     AppendSeparator(menu);
-    const QByteArray text = QCoreApplication::translate("OptionWindow", "Item Options…").toUtf8();
+    const QByteArray text =
+        QCoreApplication::translate("ItemOptionsWindow", "Item Options…").toUtf8();
     QAction* entry = AppendEntry(menu, std::string_view(text.constData(), size_t(text.size())));
     SetItemCommand(entry, kOptionsChoiceCommand);
     entry->setCheckable(true);
     entry->setChecked(gOptionsOnNextChoice);
     entry->setToolTip(
-        QCoreApplication::translate("OptionWindow", "Choose an item to see its options"));
+        QCoreApplication::translate("ItemOptionsWindow", "Choose an item to see its options"));
 }
 
 // The FSSpec a MENU entry stands for.

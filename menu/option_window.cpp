@@ -49,7 +49,7 @@ bool gIsFolder = false;
 
 namespace {
 
-constexpr char kContext[] = "OptionWindow";
+constexpr char kContext[] = "ItemOptionsWindow";
 constexpr OSType kOwnProcessType = FourCC("APPL");
 // The name is shown whole up to this width; longer names are shortened in the middle.
 constexpr int kNameWidth = 360;

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="en_US">
 <context>
-    <name>OptionWindow</name>
+    <name>ItemOptionsWindow</name>
     <message>
         <source>Item Options</source>
         <translation>Item Options</translation>
