@@ -386,6 +386,9 @@ void ShowOptionWindow(const FSSpec& spec, bool showIcons) {
         // Raised and activated through the window manager (on X11 its activation request).
         SelectWindow(gOptionWindow);
         if (QWidget* first = gCtrlRef[kNoActionRadio - 1]) first->setFocus();
+    } else {
+        // Refilled in its place, and brought in front of whatever covered it meanwhile.
+        SelectWindow(gOptionWindow);
     }
     gOpenWindow = true;
 }

@@ -119,9 +119,10 @@ protected:
     static std::string hiddenList(const fs::path& folder) {
         return fs::exists(folder / ".hidden") ? velquin::testing::readFile(folder / ".hidden") : "";
     }
-    // GIO's Trash for the home volume (GLib reads XDG_DATA_HOME once per process; each test
-    // runs in a process of its own).
+    // GIO's Trash for the home volume. GLib reads XDG_DATA_HOME once per process: a case
+    // that trashes runs only in a process of its own (as ctest runs each case).
     static fs::path trash() { return fs::path(g_get_user_data_dir()) / "Trash"; }
+    bool trashIsThisTests() const { return fs::path(g_get_user_data_dir()) == tempHome.dataHome(); }
 
     fs::path doc;
     bool deleteForGood = false;
@@ -246,6 +247,7 @@ TEST_F(OptionWindowTest, LockAndInvisibleFollowTheFileNotTheBox) {
 }
 
 TEST_F(OptionWindowTest, AnAliasFileShowsItsOwnCodesHasNoLockAndGoesToTheTrashItself) {
+    if (!trashIsThisTests()) GTEST_SKIP() << "GLib kept an earlier test's XDG_DATA_HOME";
     setCodes(doc, FourCC("TEXT"), FourCC("ttxt"));
     const fs::path alias = tempHome.home() / "alias to doc";
     fs::create_symlink(doc, alias);
@@ -269,6 +271,7 @@ TEST_F(OptionWindowTest, AnAliasFileShowsItsOwnCodesHasNoLockAndGoesToTheTrashIt
 }
 
 TEST_F(OptionWindowTest, DeleteMovesToTheTrashAndSaysWhyWhenItCannot) {
+    if (!trashIsThisTests()) GTEST_SKIP() << "GLib kept an earlier test's XDG_DATA_HOME";
     const fs::path empty = makeFolder(tempHome.home() / "Empty");
     const fs::path full = makeFolder(tempHome.home() / "Full");
     makeFile(full / "inside");

@@ -21,9 +21,10 @@ using velquin::testing::writeFile;
 class TrashTest : public velquin::testing::HomeTest {
 protected:
     velquin::testing::FakeFileServices fakeFiles;
-    // GIO's Trash for the home volume (GLib reads XDG_DATA_HOME once per process; each test
-    // runs in a process of its own).
+    // GIO's Trash for the home volume. GLib reads XDG_DATA_HOME once per process: a case
+    // that trashes runs only in a process of its own (as ctest runs each case).
     static fs::path trash() { return fs::path(g_get_user_data_dir()) / "Trash"; }
+    bool trashIsThisTests() const { return fs::path(g_get_user_data_dir()) == tempHome.dataHome(); }
     static toolbox::FSSpec specOf(const fs::path& p) {
         toolbox::FSSpec spec;
         EXPECT_EQ(toolbox::FSSpecFromPath(p.string(), spec), toolbox::noErr) << p;
@@ -32,6 +33,7 @@ protected:
 };
 
 TEST_F(TrashTest, AFileGoesToTheTrashWithItsSidecarAndCanBeRestoredFromThere) {
+    if (!trashIsThisTests()) GTEST_SKIP() << "GLib kept an earlier test's XDG_DATA_HOME";
     const fs::path file = writeFile(tempHome.home() / "notes b.txt", "data");
     writeFile(tempHome.home() / "._notes b.txt", "sidecar");
     ASSERT_EQ(toolbox::FSpMoveToTrash(specOf(file)), toolbox::noErr);
@@ -45,6 +47,7 @@ TEST_F(TrashTest, AFileGoesToTheTrashWithItsSidecarAndCanBeRestoredFromThere) {
 }
 
 TEST_F(TrashTest, WhatMustStayStays) {
+    if (!trashIsThisTests()) GTEST_SKIP() << "GLib kept an earlier test's XDG_DATA_HOME";
     const fs::path full = tempHome.home() / "Full";
     writeFile(full / "inside", "x");
     const fs::path locked = writeFile(tempHome.home() / "locked", "x");
