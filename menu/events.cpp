@@ -10,6 +10,7 @@
 #include "toolbox/files/aliases.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <optional>
@@ -21,6 +22,30 @@ using namespace toolbox;
 namespace {
 
 OptionWindowOpener gOptionWindowOpener;
+// Set by the "Item Options…" entry: the next entry chosen shows its options, as a choice with
+// Command (Ctrl) held does. DBusMenu hosts do not pass the modifier keys of a click.
+bool gOptionsOnNextChoice = false;
+
+// The modifier keys of a choice, with the armed options entry standing for Command.
+uint32_t ChoiceModifiers() {
+    if (gOptionsOnNextChoice) {
+        gOptionsOnNextChoice = false;
+        return cmdKey;
+    }
+    return GetCurrentKeyModifiers();
+}
+
+void AppendOptionsChoiceEntry(QMenu* menu) {
+    AppendSeparator(menu);
+    const QByteArray text =
+        QCoreApplication::translate("ItemOptionsWindow", "Item Options…").toUtf8();
+    QAction* entry = AppendEntry(menu, std::string_view(text.constData(), size_t(text.size())));
+    SetItemCommand(entry, kOptionsChoiceCommand);
+    entry->setCheckable(true);
+    entry->setChecked(gOptionsOnNextChoice);
+    entry->setToolTip(
+        QCoreApplication::translate("ItemOptionsWindow", "Choose an item to see its options"));
+}
 
 // The FSSpec a MENU entry stands for.
 bool EntrySpec(const QAction* entry, FSSpec& spec) {
@@ -45,8 +70,8 @@ bool EntrySpec(const QAction* entry, FSSpec& spec) {
 
 void ChooseFileEntry(const QAction* entry) {
     FSSpec spec;
+    const uint32_t modifiers = ChoiceModifiers();
     if (!EntrySpec(entry, spec)) return;
-    const uint32_t modifiers = GetCurrentKeyModifiers();
     bool isFolder = false, wasAliased = false;
     if (modifiers == optionKey) {
         if (!gKeyRec[common::kOptionReveals]) return;
@@ -55,7 +80,7 @@ void ChooseFileEntry(const QAction* entry) {
     } else if (modifiers == cmdKey) {
         // The options of an alias file are its own, not its target's.
         if (ResolveAliasFileWithOption(spec, isFolder, wasAliased) == noErr)
-            ShowOptionWindow(spec, gKeyRec[common::kShowMenuIcons] != 0);
+            OpenOptionWindow(spec, gKeyRec[common::kShowMenuIcons] != 0);
     } else {
         if (ResolveAliasFileWithMountFlagsNoUI(spec, false, isFolder, wasAliased, 0) != noErr)
             return;
@@ -69,13 +94,13 @@ void ChooseFileEntry(const QAction* entry) {
 void ChooseProcessEntry(const QAction* entry) {
     const MenuEntry* e = EntryOf(entry);
     const QByteArray number = e ? e->psmu : QByteArray();
+    const uint32_t modifiers = ChoiceModifiers();
     if (number.size() != 8) return;
     ProcessSerialNumber psn;
     for (int i = 0; i < 4; ++i) {
         psn.highLongOfPSN = (psn.highLongOfPSN << 8) | uint8_t(number[i]);
         psn.lowLongOfPSN = (psn.lowLongOfPSN << 8) | uint8_t(number[4 + i]);
     }
-    const uint32_t modifiers = GetCurrentKeyModifiers();
     FSSpec bundle;
     bool isFolder = false, wasAliased = false;
     if (modifiers == optionKey) {
@@ -86,7 +111,7 @@ void ChooseProcessEntry(const QAction* entry) {
     } else if (modifiers == cmdKey) {
         if (GetProcessBundleLocation(psn, bundle) == noErr &&
             ResolveAliasFileWithOption(bundle, isFolder, wasAliased) == noErr)
-            ShowOptionWindow(bundle, gKeyRec[common::kShowMenuIcons] != 0);
+            OpenOptionWindow(bundle, gKeyRec[common::kShowMenuIcons] != 0);
     } else {
         SetFrontProcess(psn);
     }
@@ -107,6 +132,7 @@ OSStatus MainEventHandler(const MenuEvent& event) {
         if (!actions.isEmpty() && IsName(ItemText(actions.first()), kMarkerName)) {
             shiftShowApp = false;
             InitializeMenu(event.menu);
+            if (CurrentLabelStyle() == LabelStyle::DBusMenu) AppendOptionsChoiceEntry(event.menu);
         }
         return eventNotHandledErr;
     }
@@ -121,6 +147,8 @@ OSStatus MainEventHandler(const MenuEvent& event) {
             ChooseFileEntry(entry);
         else if (event.command == kProcessCommand)
             ChooseProcessEntry(entry);
+        else if (event.command == kOptionsChoiceCommand)
+            gOptionsOnNextChoice = !gOptionsOnNextChoice;
         return eventNotHandledErr;
     }
     return eventNotHandledErr;
@@ -154,8 +182,11 @@ void SetOptionWindowOpener(OptionWindowOpener opener) {
     gOptionWindowOpener = std::move(opener);
 }
 
-void ShowOptionWindow(const FSSpec& spec, bool showIcons) {
-    if (gOptionWindowOpener) gOptionWindowOpener(spec, showIcons);
+void OpenOptionWindow(const FSSpec& spec, bool showIcons) {
+    if (gOptionWindowOpener)
+        gOptionWindowOpener(spec, showIcons);
+    else
+        ShowOptionWindow(spec, showIcons);
 }
 
 } // namespace menu

@@ -180,6 +180,7 @@ bool awakeFromNib(bool withTray, const QString& busConnection) {
 }
 
 void ShutDownMenu() {
+    DisposeOptionWindow();
     gLinkServer.reset();
     delete theItem;
     theItem = nullptr;

@@ -10,6 +10,7 @@
 //   recent_items.cpp       the Recent Items submenu
 //   favorites.cpp          the favorites setting
 //   change_icon.cpp        reloading the tray image when the editor asks
+//   option_window.cpp      the item options window (Ctrl-choosing an entry)
 //
 // Submenus. Every entry that may open a submenu owns an empty menu of its own (so that it
 // shows the arrow), created as a child of the menu that holds the entry; refilling a menu
@@ -107,6 +108,9 @@ extern common::SettingsRecord gMenuExtraRecord;
 inline constexpr OSType kMenuCommand = toolbox::FourCC("MENU");
 inline constexpr OSType kProcessCommand = toolbox::FourCC("PSMU");
 inline constexpr OSType kMultiCommand = toolbox::FourCC("MULI");
+// The "Item Options…" entry that DBusMenu trays get at the end of the top level: the next
+// entry chosen shows its options (a DBusMenu click carries no modifier keys).
+inline constexpr OSType kOptionsChoiceCommand = toolbox::FourCC("OPTN");
 
 void InitPreferences();
 void InitializeMenu(QMenu* menu);
@@ -149,10 +153,13 @@ OSErr SendEventToProcess(const FSSpec& spec, toolbox::AEEventClass eventClass,
                          toolbox::AEEventID eventID, const FSSpec* usingApp);
 OSErr ResolveAliasFileWithOption(const FSSpec& spec, bool& isFolder, bool& wasAliased);
 
-// The item options window opens on a Command-choice; until one is installed, nothing opens.
+// The item options window opens on a Command-choice (option_window.h): OpenOptionWindow
+// shows it, or hands the item to the opener installed in its place (tests; empty: none).
 using OptionWindowOpener = std::function<void(const FSSpec& spec, bool showIcons)>;
 void SetOptionWindowOpener(OptionWindowOpener opener);
+void OpenOptionWindow(const FSSpec& spec, bool showIcons);
 void ShowOptionWindow(const FSSpec& spec, bool showIcons);
+void DisposeOptionWindow();
 
 // ---- Recent items and favorites --------------------------------------------------------------
 

@@ -258,6 +258,22 @@ TEST_F(DBusMenuHostTest, SubmenusFillOnAboutToShowAndClicksOpen) {
     EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
     const fs::path recent = tempHome.preferences() / "Velquin Recent";
     EXPECT_TRUE(waitFor([&] { return fs::exists(recent) && fs::file_size(recent) > 4; }));
+
+    // Ctrl does not travel over DBusMenu: a check entry at the end stands in for it, once.
+    std::optional<Item> options = child(top, "Item Options…");
+    ASSERT_TRUE(options) << topLabels.join('|').toStdString();
+    EXPECT_EQ(options->props.value("toggle-type").toString(), QStringLiteral("checkmark"));
+    std::optional<Item> other = child(favList, "my_file.txt");
+    ASSERT_TRUE(other);
+    const auto recorded = fs::file_size(recent);
+    for (int id : {options->id, other->id}) {
+        r = menuCall(QStringLiteral("Event"),
+                     {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+    }
+    // The file's options showed instead of the file opening: nothing was recorded.
+    waitFor([] { return false; }, 1000);
+    EXPECT_EQ(fs::file_size(recent), recorded);
 }
 
 TEST_F(DBusMenuHostTest, ASecondMenuLeavesQuietlyWithoutATrayItem) {

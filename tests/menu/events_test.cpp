@@ -120,6 +120,24 @@ TEST_F(EventsTest, SpecialEntriesOpenTheirFoldersAndEntriesThatOnlyLeadToSubmenu
                                                     "odoc " + favorites().string()}));
 }
 
+// A DBusMenu click carries no modifier keys: the tray's own entry stands in for Ctrl, once.
+TEST_F(EventsTest, InADBusMenuTrayTheItemOptionsEntryShowsTheNextChoicesOptions) {
+    const menu::LabelStyle before = menu::CurrentLabelStyle();
+    menu::SetLabelStyle(menu::LabelStyle::DBusMenu);
+    writeKeys(1, 0, 0);
+    QMenu* top = openStatusMenu();
+    ASSERT_EQ(Labels(top).back(), QString::fromUtf8("Item Options…"));
+    choose(top, "Item Options…");
+    EXPECT_TRUE(Labels(openStatusMenu()).back().startsWith('*')) << "shown ticked";
+    choose(favoritesList(), "alias to doc");
+    choose(favoritesList(), "doc.txt");
+    menu::SetLabelStyle(before);
+    EXPECT_EQ(optionWindows, std::vector<std::string>{(favorites() / "alias to doc").string()});
+    EXPECT_EQ(requests(), std::vector<std::string>{"odoc " + doc.string()});
+    EXPECT_NE(Labels(openStatusMenu()).back(), QString::fromUtf8("Item Options…"))
+        << "Qt's own menus see Ctrl and need no such entry";
+}
+
 // In Qt's own popups a click on a folder's entry opens the folder itself, and a click on an
 // entry that only leads to a submenu does nothing but open it.
 TEST_F(EventsTest, ClickingAFolderEntryInThePopupOpensTheFolder) {
