@@ -11,14 +11,10 @@
 #include "toolbox/desktop/processes.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
 #include <QFile>
 #include <QMenu>
-#include <QPixmap>
-#include <QSystemTrayIcon>
 
 #include <memory>
 

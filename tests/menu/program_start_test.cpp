@@ -10,6 +10,7 @@
 #include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <filesystem>
 
@@ -213,6 +214,43 @@ TEST_F(ProgramStartTest, PopupWithNoMenuRunningStartsOneThatPopsUpAndStays) {
     ASSERT_TRUE(WaitFor([&] { return PopUps(menu) == 1; })) << menu.errors().toStdString();
     EXPECT_FALSE(menuOwner().isEmpty());
     EXPECT_EQ(menu.process().state(), QProcess::Running);
+}
+
+TEST_F(ProgramStartTest, OnWaylandTheItemRegistersAndPopupOpensTheMenu) {
+    if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty())
+        GTEST_SKIP() << "weston is not installed";
+    // A headless Wayland compositor with a runtime folder of its own.
+    const fs::path runtime = tempHome.root() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    QProcessEnvironment wayland;
+    wayland.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
+    RealProgram weston;
+    weston.start(QStringLiteral("weston"),
+                 {QStringLiteral("--backend=headless-backend.so"),
+                  QStringLiteral("--socket=velquin-wl"), QStringLiteral("--idle-time=0")},
+                 bus.address(), false, wayland);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(runtime / "velquin-wl"); }))
+        << weston.errors().toStdString();
+
+    velquin::testing::FakeTrayWatcher watcher;
+    ASSERT_TRUE(watcher.serveOn(bus.connection()));
+    wayland.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("velquin-wl"));
+    wayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    wayland.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velquin.menu.info=true"));
+    RealProgram menu;
+    menu.start(kMenu, {}, bus.address(), false, wayland);
+    ASSERT_TRUE(WaitFor([&] { return !watcher.registeredService.isEmpty(); }))
+        << "no StatusNotifierItem registered; " << menu.errors().toStdString();
+
+    RealProgram popup;
+    popup.start(kMenu, {QStringLiteral("--popup")}, bus.address(), false, wayland);
+    ASSERT_TRUE(popup.waitForExit());
+    EXPECT_EQ(popup.process().exitCode(), 0) << popup.errors().toStdString();
+    // The compositor mapped the menu's window (Qt saw it exposed).
+    EXPECT_TRUE(WaitFor([&] { return menu.errors().contains(QStringLiteral("on \"wayland\"")); }))
+        << menu.errors().toStdString();
+    EXPECT_EQ(PopUps(menu), 1);
 }
 
 TEST_F(ProgramStartTest, ASecondEditorBringsTheFirstToTheFrontAndEnds) {
