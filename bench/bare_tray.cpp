@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     menu.addAction(QStringLiteral("Quit"), &app, &QApplication::quit);
     QPixmap picture(16, 16);
     picture.fill(Qt::darkBlue);
-    QSystemTrayIcon item(QIcon(picture));
+    QSystemTrayIcon item{QIcon(picture)};
     item.setContextMenu(&menu);
     item.show();
     return app.exec();

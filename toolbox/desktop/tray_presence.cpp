@@ -1,8 +1,9 @@
 #include "toolbox/desktop/tray_presence.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
@@ -37,8 +38,15 @@ int DefaultScreenNumber() {
 
 bool StatusNotifierHostRegistered(const QDBusConnection& bus) {
     if (!bus.isConnected()) return false;
-    QDBusInterface watcher(kWatcherName, kWatcherPath, kWatcherName, bus);
-    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+    // One property read, no introspection: with no watcher the bus answers at once.
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kWatcherName, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"));
+    get << kWatcherName << QStringLiteral("IsStatusNotifierHostRegistered");
+    get.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
 bool XEmbedTrayPresent() {

@@ -12,7 +12,8 @@ class QTimer;
 
 namespace toolbox {
 
-// A StatusNotifierWatcher is on the bus and says a host is registered, asked as Qt asks.
+// A StatusNotifierWatcher is on the bus and says a host is registered (the question Qt asks
+// before it puts a tray item on D-Bus).
 bool StatusNotifierHostRegistered(const QDBusConnection& bus);
 // An XEmbed tray manages the default screen (X11 only; false on other platforms).
 bool XEmbedTrayPresent();
