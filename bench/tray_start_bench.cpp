@@ -32,23 +32,19 @@ namespace {
 
 using velquin::testing::WaitFor;
 
-std::unique_ptr<QProcess> gXvfb;
+std::unique_ptr<velquin::testing::XvfbDisplay> gXvfb;
 QString gDisplay;
 std::unique_ptr<velquin::testing::PrivateBus> gBus;
 velquin::testing::FakeTrayWatcher* gWatcher = nullptr;
 std::unique_ptr<QTemporaryDir> gHome;
 
 void SetUpDesktop() {
-    gXvfb = std::make_unique<QProcess>();
-    gXvfb->start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp")});
-    if (!gXvfb->waitForReadyRead(20000)) {
+    gXvfb = std::make_unique<velquin::testing::XvfbDisplay>();
+    if (!gXvfb->ok()) {
         std::fprintf(stderr, "setting up: Xvfb did not start\n");
         std::exit(1);
     }
-    gDisplay = QStringLiteral(":") + QString::fromLatin1(gXvfb->readLine()).trimmed();
+    gDisplay = gXvfb->name();
     gBus = std::make_unique<velquin::testing::PrivateBus>(QStringLiteral("tray-start-bench"));
     gWatcher = new velquin::testing::FakeTrayWatcher;
     if (!gBus->ok() || !gWatcher->serveOn(gBus->connection())) {
@@ -61,8 +57,6 @@ void SetUpDesktop() {
 void TearDownDesktop() {
     delete gWatcher;
     gBus.reset();
-    gXvfb->terminate();
-    gXvfb->waitForFinished(5000);
     gXvfb.reset();
     gHome.reset();
 }

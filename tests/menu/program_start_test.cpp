@@ -12,6 +12,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -57,6 +61,60 @@ Finished RunBare(const QString& binary, const QStringList& args,
 QString NameOf(const QString& binary) {
     return binary.section(QLatin1Char('/'), -1);
 }
+
+// An XEmbed tray as a bare window manager's panel has one: it owns the screen's
+// _NET_SYSTEM_TRAY_S0 selection, and a program that wants an icon there sends it a dock request.
+class FakeXEmbedTray {
+public:
+    explicit FakeXEmbedTray(const QString& display) {
+        connection_ = xcb_connect(display.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(connection_)) return;
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        selection_ = Atom("_NET_SYSTEM_TRAY_S0");
+        opcode_ = Atom("_NET_SYSTEM_TRAY_OPCODE");
+    }
+    ~FakeXEmbedTray() { xcb_disconnect(connection_); }
+    bool connected() const { return screen_ && selection_ && opcode_; }
+
+    // Appears: a window of its own takes the selection.
+    bool appear() {
+        window_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen_->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+        xcb_set_selection_owner(connection_, window_, selection_, XCB_CURRENT_TIME);
+        auto* owner = xcb_get_selection_owner_reply(
+            connection_, xcb_get_selection_owner(connection_, selection_), nullptr);
+        const bool owns = owner && owner->owner == window_;
+        std::free(owner);
+        return owns;
+    }
+    // Whether a program has asked to dock (opcode message, SYSTEM_TRAY_REQUEST_DOCK).
+    bool dockRequested() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                if (message->type == opcode_ && message->data.data32[1] == 0) docked_ = true;
+            }
+            std::free(event);
+        }
+        return docked_;
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+    xcb_connection_t* connection_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    xcb_atom_t selection_ = XCB_ATOM_NONE, opcode_ = XCB_ATOM_NONE;
+    xcb_window_t window_ = 0;
+    bool docked_ = false;
+};
 
 TEST(ProgramCommandLine, HelpVersionAndUsageErrorsInTheGnuForm) {
     for (const QString& binary : {kMenu, kEditor, kDaemon}) {
@@ -173,6 +231,26 @@ TEST_F(ProgramStartTest, WithoutATrayTheMenuSaysSoAndShowsItsItemWhenATrayAppear
         return bus.connection().interface()->servicePid(name).value();
     };
     EXPECT_EQ(pidOf(watcher.registeredService), pidOf(menuOwner()));
+    EXPECT_EQ(menu.process().state(), QProcess::Running);
+}
+
+TEST_F(ProgramStartTest, WithoutATrayTheMenuDocksInAnXEmbedTrayThatAppearsLater) {
+    velquin::testing::XvfbDisplay display;
+    ASSERT_TRUE(display.ok());
+    FakeXEmbedTray tray(display.name());
+    ASSERT_TRUE(tray.connected());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DISPLAY"), display.name());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    RealProgram menu;
+    menu.start(kMenu, {}, bus.address(), false, env);
+    ASSERT_TRUE(WaitFor([&] { return menu.errors().contains("no system tray found"); }))
+        << menu.errors().toStdString();
+    EXPECT_FALSE(tray.dockRequested());
+
+    ASSERT_TRUE(tray.appear());
+    EXPECT_TRUE(WaitFor([&] { return tray.dockRequested(); }, 10000))
+        << "no dock request; " << menu.errors().toStdString();
     EXPECT_EQ(menu.process().state(), QProcess::Running);
 }
 

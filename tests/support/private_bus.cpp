@@ -71,6 +71,27 @@ uint FakeNotificationServer::Notify(const QString& appName, uint, const QString&
     return uint(shown.size());
 }
 
+XvfbDisplay::XvfbDisplay() {
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
+    // Xvfb writes its display number once it accepts clients.
+    if (!server_.waitForStarted(10000)) return;
+    QByteArray number;
+    while (!number.contains('\n') && server_.waitForReadyRead(20000))
+        number += server_.readAllStandardOutput();
+    if (number.trimmed().isEmpty()) return;
+    name_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+}
+
+XvfbDisplay::~XvfbDisplay() {
+    if (server_.state() == QProcess::NotRunning) return;
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) server_.kill();
+    server_.waitForFinished(5000);
+}
+
 RealProgram::~RealProgram() {
     stop();
 }

@@ -85,6 +85,21 @@ public slots:
     QStringList GetCapabilities() { return {QStringLiteral("body")}; }
 };
 
+// An X display of the test's own (Xvfb, 1024x768), ended with it.
+class XvfbDisplay {
+public:
+    XvfbDisplay();
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+    bool ok() const { return !name_.isEmpty(); }
+    QString name() const { return name_; } // ":N"
+
+private:
+    QProcess server_;
+    QString name_;
+};
+
 // One of our programs, started with the private bus as its session bus, its own process group
 // (ended with it), and its standard error kept for the test.
 class RealProgram {
