@@ -57,7 +57,6 @@ int main(int argc, char* argv[]) {
 
     // One Velquin Menu per session: a second one shows nothing of its own; with --popup it
     // asks the first one to open its menu.
-    if (menu::AnotherMenuRunning()) return popup ? AskRunningMenuToPopUp() : 0;
     if (!menu::awakeFromNib() && menu::AnotherMenuRunning()) {
         menu::ShutDownMenu();
         return popup ? AskRunningMenuToPopUp() : 0;

@@ -111,6 +111,21 @@ bool awakeFromNib(TrayMode tray, const QString& busConnection) {
     gIsPanther = toolbox::Gestalt(toolbox::gestaltSystemVersion, &version) == toolbox::noErr &&
                  version >= 0x1030;
     toolbox::SetCurrentProcessSignature(kMenuSignature);
+    // The bus name first: a second Velquin Menu learns at once that it is one. Calls arrive
+    // from the event loop, when everything below is in place.
+    gLinkServer = std::make_unique<toolbox::MenuLinkServer>([](const toolbox::AppleEvent& e) {
+        if (e.eventClass == toolbox::kVelquinMenuEventClass &&
+            e.eventID == toolbox::kChangeIconEventID)
+            DoChangeIcon(e);
+    });
+    gLinkServer->setPopupHandler([] { PopUpMenu(); });
+    const bool served = gLinkServer->start(busConnection);
+    // Another Velquin Menu has the name: this one builds nothing and shows no tray item.
+    if (!served && AnotherMenuRunning(busConnection)) return false;
+    if (!served)
+        qCWarning(lcMenu) << "no session bus to serve on: the menu icon is not updated when the "
+                             "editor changes it";
+
     InitName();
     // The status menu holds the hidden marker item, by which the populate event knows it.
     gStatusMenu = new LevelMenu(0);
@@ -131,19 +146,6 @@ bool awakeFromNib(TrayMode tray, const QString& busConnection) {
     gNewMenu[3] = NewMenu(nullptr, -1);
     for (auto& level : gMenuRef)
         level = nullptr;
-
-    gLinkServer = std::make_unique<toolbox::MenuLinkServer>([](const toolbox::AppleEvent& e) {
-        if (e.eventClass == toolbox::kVelquinMenuEventClass &&
-            e.eventID == toolbox::kChangeIconEventID)
-            DoChangeIcon(e);
-    });
-    gLinkServer->setPopupHandler([] { PopUpMenu(); });
-    const bool served = gLinkServer->start(busConnection);
-    // Another Velquin Menu has the name: this one shows no tray item of its own.
-    if (!served && AnotherMenuRunning(busConnection)) return false;
-    if (!served)
-        qCWarning(lcMenu) << "no session bus to serve on: the menu icon is not updated when the "
-                             "editor changes it";
 
     gStatusImage = LoadStatusImage();
     if (tray == TrayMode::WhenATrayIsThere) ShowTrayItemWhenTrayAppears(busConnection);

@@ -88,7 +88,7 @@ enum class TrayMode { None, WhenATrayIsThere, Always };
 // Start-up: the names table, the menu pool, the status menu with its marker, the tray item
 // with its image (see TrayMode), the handlers, this program's signature, and the change-icon
 // and popup receiver on the session bus (or the named connection). Returns whether the
-// receiver could take its bus name; when another Velquin Menu holds it, no tray item is made.
+// receiver could take its bus name; when another Velquin Menu holds it, nothing is built.
 bool awakeFromNib(TrayMode tray = TrayMode::WhenATrayIsThere,
                   const QString& busConnection = QString());
 // Whether another process owns Velquin Menu's bus name on the session bus (or the named
