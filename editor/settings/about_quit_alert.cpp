@@ -29,6 +29,8 @@ const toolbox::EventTypeSpec kCloseEvent{toolbox::kEventClassWindow, toolbox::kE
 const toolbox::EventTypeSpec kKeyDownEvent{toolbox::kEventClassKeyboard, toolbox::kEventRawKeyDown};
 
 QPointer<QEventLoop> gQuitLoop;
+// Whether the alert disabled the menus itself (it did not when it came over a settings sheet).
+bool gAlertOwnsMenus = false;
 
 void SetStaticText(toolbox::WindowRef window, int32_t id, std::string_view key) {
     if (toolbox::ControlRef text = toolbox::GetControlByID(window, {kSignature, id}))
@@ -49,6 +51,7 @@ void CloseAlertWindow() {
     toolbox::HideSheetWindow(gAlertWindow);
     toolbox::DisposeWindow(gAlertWindow);
     gAlertWindow = nullptr;
+    if (!gAlertOwnsMenus) return;
     ChangeMenuState(kOtherWindowCloses);
     gOtherWindowOpen = false;
 }
@@ -157,18 +160,19 @@ void HideQuitWindow() {
 
 // ---- Alert ----------------------------------------------------------------------------------
 
-void ShowAlertWindow(std::string_view key) {
+void ShowAlertWindow(std::string_view key, toolbox::WindowRef over) {
     if (gAlertWindow) CloseAlertWindow();
     toolbox::WindowRef window = nullptr;
     if (toolbox::CreateWindowFromNib(gNibRef, "AlertWindow", window) != toolbox::noErr) return;
     gAlertWindow = window;
     toolbox::InstallWindowEventHandler(window, AlertWindowEventHandler,
                                        {kCommandEvent, kCloseEvent});
+    gAlertOwnsMenus = over == nullptr;
     gOtherWindowOpen = true;
     CenterWindow(window);
     SetStaticText(window, 100, key);
-    toolbox::ShowSheetWindow(window, gMainWindow);
-    ChangeMenuState(kOtherWindowOpens);
+    toolbox::ShowSheetWindow(window, over ? over : gMainWindow);
+    if (gAlertOwnsMenus) ChangeMenuState(kOtherWindowOpens);
 }
 
 toolbox::OSStatus AlertWindowEventHandler(const toolbox::Event& event) {
