@@ -23,7 +23,6 @@
 using namespace editor;
 using editor::testing::ClickCommand;
 using editor::testing::Command;
-using menu_test::FindEntry;
 using menu_test::Labels;
 
 namespace {
@@ -47,12 +46,18 @@ protected:
             {toolbox::kEventClassMenu, menu::kEventMenuPopulate, menu::gStatusMenu, 0, 0});
         return menu::gStatusMenu;
     }
+    // The submenu of the entry labelled so, filled as on pointing at it; null when there is
+    // no such submenu.
     static QMenu* point(QMenu* in, const std::string& label) {
-        QAction* entry = in ? FindEntry(in, label) : nullptr;
-        if (!entry || !entry->menu()) return nullptr;
-        emit entry->menu()->aboutToShow();
-        return entry->menu();
+        if (!in) return nullptr;
+        for (QAction* entry : in->actions()) {
+            if (!entry->menu() || entry->text().toStdString() != label) continue;
+            emit entry->menu()->aboutToShow();
+            return entry->menu();
+        }
+        return nullptr;
     }
+    static QStringList labelsOf(QMenu* menu) { return menu ? Labels(menu) : QStringList{"none"}; }
     static void click(QWidget* window, int32_t id, int32_t tab = 0) {
         if (tab) SetControlTabPane(window, tab);
         QWidget* c = toolbox::GetControlByID(window, {kSheetSignature, id});
@@ -62,11 +67,11 @@ protected:
 };
 
 TEST_F(SettingsReachTheMenu, MenuSettingsRemoveATopLevelEntry) {
-    ASSERT_NE(FindEntry(openStatusMenu(), text("menu01")), nullptr);
+    ASSERT_NE(point(openStatusMenu(), text("menu01")), nullptr);
     Command("aMOD");
     click(gMenuWindow, 1001); // Browse Volumes
     ClickCommand(gMenuWindow, "cLoS");
-    EXPECT_EQ(FindEntry(openStatusMenu(), text("menu01")), nullptr)
+    EXPECT_EQ(point(openStatusMenu(), text("menu01")), nullptr)
         << Labels(menu::gStatusMenu).join("|").toStdString();
 }
 
@@ -77,12 +82,12 @@ TEST_F(SettingsReachTheMenu, BrowseVolumesSettingsHideRecentItemsAndCountThem) {
         ASSERT_EQ(toolbox::FSSpecFromPath(path.string(), spec), toolbox::noErr);
         ASSERT_EQ(common::SaveRecentFolder(spec), toolbox::noErr);
     }
-    EXPECT_EQ(Labels(point(point(openStatusMenu(), text("menu01")), text("menu12"))).size(), 8);
+    EXPECT_EQ(labelsOf(point(point(openStatusMenu(), text("menu01")), text("menu12"))).size(), 8);
 
     Command("7mod");
     click(gParentWindow, 1002); // 5 recent items
     ClickCommand(gParentWindow, "cmoV");
-    EXPECT_EQ(Labels(point(point(openStatusMenu(), text("menu01")), text("menu12"))),
+    EXPECT_EQ(labelsOf(point(point(openStatusMenu(), text("menu01")), text("menu12"))),
               (QStringList{"r7", "r6", "r5", "r4", "r3"}));
 
     Command("7mod");
@@ -91,16 +96,16 @@ TEST_F(SettingsReachTheMenu, BrowseVolumesSettingsHideRecentItemsAndCountThem) {
     ClickCommand(gParentWindow, "cmoV");
     QMenu* browse = point(openStatusMenu(), text("menu01"));
     ASSERT_NE(browse, nullptr);
-    EXPECT_EQ(FindEntry(browse, text("menu12")), nullptr);
+    EXPECT_EQ(point(browse, text("menu12")), nullptr);
     EXPECT_TRUE(common::ReadRecentRecords(20).records.empty());
 }
 
 TEST_F(SettingsReachTheMenu, FolderListingPreferencesTurnOffTheDesktopAndShowInvisibleItems) {
     makeFile("Desktop/on-the-desktop.txt");
     makeFile(".hidden-note");
-    const auto browseLabels = [&] { return Labels(point(openStatusMenu(), text("menu01"))); };
+    const auto browseLabels = [&] { return labelsOf(point(openStatusMenu(), text("menu01"))); };
     const auto homeLabels = [&] {
-        return Labels(point(point(openStatusMenu(), text("menu01")), text("menu07")));
+        return labelsOf(point(point(openStatusMenu(), text("menu01")), text("menu07")));
     };
     EXPECT_TRUE(browseLabels().contains("on-the-desktop.txt"));
     EXPECT_FALSE(homeLabels().contains(".hidden-note"));
@@ -114,11 +119,15 @@ TEST_F(SettingsReachTheMenu, FolderListingPreferencesTurnOffTheDesktopAndShowInv
 }
 
 TEST_F(SettingsReachTheMenu, OptionsTakeTheIconsOffTheEntries) {
-    ASSERT_FALSE(FindEntry(openStatusMenu(), text("menu01"))->icon().isNull());
+    const auto browseIcon = [&] {
+        QMenu* browse = point(openStatusMenu(), text("menu01"));
+        return browse ? browse->menuAction()->icon() : QIcon();
+    };
+    ASSERT_FALSE(browseIcon().isNull());
     Command("pref");
     click(gOptionWindow, 401, 1); // icons off
     ClickCommand(gOptionWindow, "CLOS");
-    EXPECT_TRUE(FindEntry(openStatusMenu(), text("menu01"))->icon().isNull());
+    EXPECT_TRUE(browseIcon().isNull());
 }
 
 } // namespace
