@@ -6,6 +6,7 @@
 #include "toolbox/desktop/input.h"
 #include "toolbox/desktop/localization.h"
 
+#include <QAbstractButton>
 #include <QEventLoop>
 #include <QIcon>
 #include <QLabel>
@@ -35,6 +36,19 @@ bool gAlertOwnsMenus = false;
 void SetStaticText(toolbox::WindowRef window, int32_t id, std::string_view key) {
     if (toolbox::ControlRef text = toolbox::GetControlByID(window, {kSignature, id}))
         toolbox::SetControlTitle(text, toolbox::CopyLocalizedString(key).toStdString());
+}
+
+// A text longer than the alert's text box (a translation, say) makes the alert taller rather
+// than being cut off.
+void FitAlertText(toolbox::WindowRef window) {
+    auto* text = qobject_cast<QLabel*>(toolbox::GetControlByID(window, {kSignature, 100}));
+    if (!text) return;
+    const int extra = text->heightForWidth(text->width()) - text->height();
+    if (extra <= 0) return;
+    text->resize(text->width(), text->height() + extra);
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        b->move(b->x(), b->y() + extra);
+    window->setFixedHeight(window->height() + extra);
 }
 
 void CloseAboutWindow() {
@@ -169,8 +183,9 @@ void ShowAlertWindow(std::string_view key, toolbox::WindowRef over) {
                                        {kCommandEvent, kCloseEvent});
     gAlertOwnsMenus = over == nullptr;
     gOtherWindowOpen = true;
-    CenterWindow(window);
     SetStaticText(window, 100, key);
+    FitAlertText(window);
+    CenterWindow(window);
     toolbox::ShowSheetWindow(window, over ? over : gMainWindow);
     if (gAlertOwnsMenus) ChangeMenuState(kOtherWindowOpens);
 }

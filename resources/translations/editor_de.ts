@@ -222,7 +222,7 @@
     </message>
     <message>
         <source>Add Separator</source>
-        <translation>Trennlinie hinzufügen</translation>
+        <translation>Trennlinie</translation>
     </message>
     <message>
         <source>Delete</source>

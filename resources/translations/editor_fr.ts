@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Lists of applications, documents, folders and places for Velquin Menu.</source>
-        <translation>Listes d’applications, de documents, de dossiers et d’emplacements pour Velquin Menu.</translation>
+        <translation>Listes d’applications, documents, dossiers et lieux pour Velquin Menu.</translation>
     </message>
     <message>
         <source>OK</source>
@@ -222,7 +222,7 @@
     </message>
     <message>
         <source>Add Separator</source>
-        <translation>Ajouter un séparateur</translation>
+        <translation>Séparateur</translation>
     </message>
     <message>
         <source>Delete</source>

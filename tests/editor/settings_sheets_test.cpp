@@ -591,3 +591,62 @@ TEST_F(Sheets, ReturnClosesTheSheet) {
 }
 
 } // namespace
+
+namespace {
+
+// Every window of the nib "main" in every language: its buttons and labels show their whole
+// text, and the menus' titles are translated.
+TEST_F(Sheets, EveryWindowOfTheNibFitsItsTranslatedTexts) {
+    const char* windows[] = {"MainWindow", "AboutBox",   "QuitWindow",   "AlertWindow",
+                             "PrefWindow", "MenuWindow", "OptionWindow", "ParentWindow"};
+    for (const char* language : {"en", "fr", "de"}) {
+        toolbox::InstallLocalization(QString::fromLatin1(language));
+        for (const char* name : windows) {
+            toolbox::WindowRef window = nullptr;
+            ASSERT_EQ(toolbox::CreateWindowFromNib(gNibRef, name, window), toolbox::noErr) << name;
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+                if (b->text().isEmpty()) continue;
+                EXPECT_LE(b->sizeHint().width(), b->width())
+                    << language << " " << name << " " << b->text().toStdString();
+            }
+            for (QLabel* l : window->findChildren<QLabel*>()) {
+                if (l->text().isEmpty()) continue;
+                const int needed =
+                    l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+                EXPECT_LE(needed, l->height())
+                    << language << " " << name << " " << l->text().toStdString();
+            }
+            delete window;
+        }
+    }
+    toolbox::InstallLocalization(QStringLiteral("de"));
+    toolbox::MenuBarRef bar = nullptr;
+    ASSERT_EQ(toolbox::CreateMenuBarFromNib(gNibRef, "MainMenu", bar), toolbox::noErr);
+    QStringList titles;
+    for (QAction* a : bar->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"Velquin", "Liste", "Bearbeiten", "Module", "Starter"}));
+    delete bar;
+    toolbox::InstallLocalization(QStringLiteral("en"));
+}
+
+// The texts the alert is given at run time fit it in every language.
+TEST_F(Sheets, TheAlertGrowsToItsText) {
+    for (const char* language : {"en", "fr", "de"}) {
+        toolbox::InstallLocalization(QString::fromLatin1(language));
+        for (const char* key : {"Save Err", "Setting Err", "Website Err"}) {
+            ShowAlertWindow(key);
+            ASSERT_NE(gAlertWindow, nullptr);
+            auto* text = qobject_cast<QLabel*>(control(gAlertWindow, 100));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->text(), toolbox::CopyLocalizedString(key));
+            EXPECT_LE(text->heightForWidth(text->width()), text->height()) << language << key;
+            for (QAbstractButton* b : gAlertWindow->findChildren<QAbstractButton*>())
+                EXPECT_LE(b->geometry().bottom(), gAlertWindow->height()) << language << key;
+            ClickCommand(gAlertWindow, "cLos");
+        }
+    }
+    toolbox::InstallLocalization(QStringLiteral("en"));
+}
+
+} // namespace
