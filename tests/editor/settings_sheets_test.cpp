@@ -650,3 +650,35 @@ TEST_F(Sheets, TheAlertGrowsToItsText) {
 }
 
 } // namespace
+
+namespace {
+
+// The editor's own families are drawn from its resources and installed under their types; any
+// other type is a system icon.
+TEST_F(Sheets, SetImageContentTakesTheEditorsFamiliesAndTheSystemIcons) {
+    QWidget window;
+    window.resize(200, 200);
+    const std::pair<toolbox::OSType, toolbox::OSType> families[] = {
+        {"home"_4cc, "appi"_4cc}, {"deva"_4cc, "deva"_4cc}, {"util"_4cc, "util"_4cc}};
+    int16_t top = 10;
+    for (auto [type, installed] : families) {
+        toolbox::ControlRef image = nullptr;
+        SetImageContent(&window, type, &image, top, true);
+        ASSERT_NE(image, nullptr) << toolbox::FourCCToString(type);
+        EXPECT_EQ(image->geometry(), QRect(108, top, 16, 16));
+        toolbox::IconRef icon;
+        EXPECT_EQ(toolbox::GetIconRef("ZQKO"_4cc, installed, icon), toolbox::noErr);
+        EXPECT_FALSE(icon.icon().pixmap(32, 32).isNull()) << toolbox::FourCCToString(type);
+        top = int16_t(top + 30);
+    }
+    // Into an existing well, at the well's size and the screen's scale.
+    auto* well = new QLabel(&window);
+    well->resize(48, 48);
+    toolbox::ControlRef wellRef = well;
+    SetImageContent(&window, "desk"_4cc, &wellRef, 0, false);
+    EXPECT_EQ(wellRef, well);
+    EXPECT_EQ(well->pixmap().deviceIndependentSize().toSize(), QSize(48, 48));
+    EXPECT_EQ(well->accessibleName(), "Desktop");
+}
+
+} // namespace
