@@ -19,6 +19,7 @@
 #include "toolbox/desktop/localization.h"
 #include "toolbox/desktop/menus.h"
 #include "toolbox/desktop/windows.h"
+#include "toolbox/files/resources.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -295,6 +296,25 @@ TEST_F(Sheets, MenuSettingsWithoutAFileShowAllAndWriteFromTheDefaults) {
     EXPECT_EQ(resource("Velquin Menu Setting"), std::string("\xDE\0\0\0", 4));
     // The module file made by the write has an empty data fork.
     EXPECT_EQ(readFile(prefs("Velquin Menu Setting")), "");
+}
+
+TEST_F(Sheets, MenuSettingsFromAShortResourceKeepWhatItLacks) {
+    // A 2-byte 'pref' 1: byte 0 and byte 1 come from it, bytes 2 and 3 stay as held (zero).
+    writeFile(prefs("Velquin Menu Setting"), "");
+    toolbox::FSSpec spec;
+    ASSERT_EQ(toolbox::FSSpecFromPath(prefs("Velquin Menu Setting").string(), spec),
+              toolbox::noErr);
+    ASSERT_EQ(toolbox::FSpCreateResFile(spec, "ZQKO"_4cc, "pref"_4cc, 0), toolbox::noErr);
+    const int16_t fork = toolbox::FSpOpenResFile(spec, toolbox::fsRdWrPerm);
+    ASSERT_GT(fork, 0);
+    toolbox::UseResFile(fork);
+    toolbox::AddResource({0x80, 9}, "pref"_4cc, 1, "");
+    toolbox::CloseResFile(fork);
+
+    Command("aMOD");
+    EXPECT_EQ(checkedRange(gMenuWindow, 1000, 1006), (std::vector<bool>{1, 0, 0, 0, 0, 0, 0}));
+    click(gMenuWindow, 1001);
+    EXPECT_EQ(resource("Velquin Menu Setting"), std::string("\xC0\x09\0\0", 4));
 }
 
 TEST_F(Sheets, MenuSettingsPlaceTheIconColumnByLanguage) {
