@@ -8,6 +8,9 @@
 
 #include "toolbox/files/aliases.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,24 +41,30 @@ protected:
 
 TEST_F(PrefsLockRace, AnEmptyingIsNeverUndoneByARecordingThatReadBeforeIt) {
     constexpr int kItems = 160;
-    std::vector<FSSpec> items;
-    for (int i = 0; i < kItems; ++i)
-        items.push_back(MakeFile(tempHome.home() / "items" / ("item" + std::to_string(i))));
-    ASSERT_EQ(SaveRecentFolder(items[0]), noErr); // the file exists from the start
+    std::vector<std::string> paths;
+    for (int i = 0; i < kItems; ++i) {
+        const auto path = tempHome.home() / "items" / ("item" + std::to_string(i));
+        MakeFile(path);
+        paths.push_back(path.string());
+    }
+    ASSERT_EQ(SaveRecentFolder(MakeFile(paths[0])), noErr); // the file exists from the start
 
+    // Velquin Menu's stand-in, a process of its own, records items 1 to kItems - 1 one after
+    // the other and reports each one done.
     int done[2];
     ASSERT_EQ(::pipe(done), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Velquin Menu recording one opened item after the other.
-        ::close(done[0]);
-        for (int i = 1; i < kItems; ++i) {
-            if (SaveRecentFolder(items[std::size_t(i)]) != noErr) ::_exit(2);
-            if (::write(done[1], &i, sizeof i) != sizeof i) ::_exit(3);
-        }
-        ::_exit(0);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, done[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, done[0]);
+    std::vector<char*> argv{const_cast<char*>(VELQUIN_RECENT_RECORDER)};
+    for (int i = 1; i < kItems; ++i)
+        argv.push_back(paths[std::size_t(i)].data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(
+        ::posix_spawn(&child, VELQUIN_RECENT_RECORDER, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
     ::close(done[1]);
 
     // The editor empties the list right after a recording has finished, while the next one
@@ -64,10 +73,10 @@ TEST_F(PrefsLockRace, AnEmptyingIsNeverUndoneByARecordingThatReadBeforeIt) {
     int clearedAfter = -1;
     int checks = 0;
     int i = 0;
-    while (::read(done[0], &i, sizeof i) == sizeof i) {
+    pollfd wait{done[0], POLLIN, 0};
+    while (::poll(&wait, 1, 30000) == 1 && ::read(done[0], &i, sizeof i) == sizeof i) {
         if (clearedAfter >= 0 && i >= clearedAfter + 2) {
-            const std::set<int> listed = ListedIndexes();
-            for (int index : listed)
+            for (int index : ListedIndexes())
                 EXPECT_GT(index, clearedAfter) << "item " << index << " came back after the "
                                                << "list was emptied past item " << clearedAfter;
             clearedAfter = -1;
@@ -80,8 +89,9 @@ TEST_F(PrefsLockRace, AnEmptyingIsNeverUndoneByARecordingThatReadBeforeIt) {
     }
     ::close(done[0]);
     int status = 0;
+    ::kill(child, SIGKILL); // nothing to end when it finished, as it should have
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(i, kItems - 1) << "the recordings stopped early";
     EXPECT_GE(checks, 20);
 }
 
