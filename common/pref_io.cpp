@@ -1,6 +1,7 @@
 #include "common/pref_io.h"
 
 #include "common/logging.h"
+#include "common/pref_lock.h"
 #include "common/prefs_files.h"
 
 #include <algorithm>
@@ -59,6 +60,8 @@ OSErr ReplacePrefFile(std::string_view fileName, std::span<const uint8_t> bytes)
     FSSpec spec;
     OSErr err = PrefSpec(fileName, kCreateFolder, spec);
     if (err != noErr && err != fnfErr) return err;
+    PrefsLock lock(kCreateFolder);
+    if (lock.status() != noErr) return lock.status();
     return ReplaceDataForkAtomically(spec, bytes, kPrefsCreator, kPrefsFileType);
 }
 

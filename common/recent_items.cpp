@@ -1,6 +1,7 @@
 #include "common/recent_items.h"
 
 #include "common/pref_io.h"
+#include "common/pref_lock.h"
 #include "common/prefs_files.h"
 
 #include "toolbox/files/byte_reader.h"
@@ -62,7 +63,6 @@ OSErr SaveRecentFolder(const FSSpec& object) {
     FSSpec spec;
     OSErr err = PrefSpec(kRecentItemsFile, kCreateFolder, spec);
     if (err != noErr && err != fnfErr) return err;
-    const bool exists = err == noErr;
 
     AliasHandle newRecord;
     err = NewAlias(nullptr, object, newRecord);
@@ -79,6 +79,11 @@ OSErr SaveRecentFolder(const FSSpec& object) {
         if (err != noErr) return err;
     }
 
+    // The list is read, updated and written back under the lock, so that an emptying by the
+    // editor is never undone by writing back what was read before it.
+    PrefsLock lock(kCreateFolder);
+    if (lock.status() != noErr) return lock.status();
+    const bool exists = PrefSpec(kRecentItemsFile, kCreateFolder, spec) == noErr;
     std::vector<uint8_t> oldBytes;
     if (exists) {
         int32_t length = 0;

@@ -2,6 +2,7 @@
 
 #include "common/logging.h"
 #include "common/pref_io.h"
+#include "common/pref_lock.h"
 #include "common/prefs_files.h"
 
 #include "toolbox/files/byte_reader.h"
@@ -189,6 +190,10 @@ OSErr WriteSettingsRecord(std::string_view fileName, const SettingsRecord& recor
     }
     if (err != noErr) return err;
 
+    // The fork is read, edited and written back: Velquin Menu must not write between.
+    PrefsLock lock(kCreateFolder);
+    if (lock.status() != noErr) return lock.status();
+
     // An existing resource fork is left as it is (dupFNErr); only a missing one is made. A fork
     // that cannot be made shows in the open below.
     if (OSErr made = FSpCreateResFile(spec, kPrefsCreator, kPrefsFileType, smSystemScript);
@@ -259,6 +264,12 @@ OSErr ClearRecentPref() {
     FSSpec spec;
     OSErr err = PrefSpec(kRecentItemsFile, kDontCreateFolder, spec);
     if (err != noErr) return err;
+    // Under the lock, so that Velquin Menu recording an item meanwhile cannot write back the
+    // list it read before the clear.
+    PrefsLock lock(kDontCreateFolder);
+    if (lock.status() != noErr) return lock.status();
+    if (OSErr exists = PrefSpec(kRecentItemsFile, kDontCreateFolder, spec); exists != noErr)
+        return exists;
     return ReplaceDataForkAtomically(spec, {}, kPrefsCreator, kPrefsFileType);
 }
 

@@ -12,6 +12,10 @@
 #include "editor/interaction/finder_actions.h"
 #include "editor/interaction/mouse.h"
 #include "editor/settings/about_quit_alert.h"
+#include "editor/settings/menu_window.h"
+#include "editor/settings/option_window.h"
+#include "editor/settings/parent_window.h"
+#include "editor/settings/pref_window.h"
 #include "editor/settings/sheet_protocol.h"
 #include "toolbox/desktop/input.h"
 
@@ -105,25 +109,34 @@ bool DoMainWindowCommand(toolbox::MenuCommand command) {
     case "quit"_4cc:
         PerformQuit(kQuitMode);
         return true;
-    // Locations, the launcher export and the settings windows not built yet: their items
-    // are disabled (DisableCommandsNotBuilt); a shortcut or a test sending one anyway is
-    // taken here, so it does not fall through to other handlers.
     case "SHOR"_4cc:
         SendAppleEvent(toolbox::kAEMakeObjectsVisible);
         return true;
     case "OPFF"_4cc:
         OpenFavoritesFolder();
         return true;
+    // The settings sheets.
+    case "7MoD"_4cc:
+        ShowPrefWindow();
+        return true;
+    case "pref"_4cc:
+        ShowOptionWindow();
+        return true;
+    case "aMOD"_4cc:
+        ShowMenuWindow();
+        return true;
+    case "7mod"_4cc:
+        ShowParentWindow();
+        return true;
+    // Locations, the launcher export and the settings windows not built yet: their items
+    // are disabled (DisableCommandsNotBuilt); a shortcut or a test sending one anyway is
+    // taken here, so it does not fall through to other handlers.
     case "NEWW"_4cc:
     case "BUI2"_4cc:
-    case "7MoD"_4cc:
-    case "pref"_4cc:
     case "LMoD"_4cc:
     case "AMOD"_4cc:
     case "EMOD"_4cc:
     case "CMOD"_4cc:
-    case "aMOD"_4cc:
-    case "7mod"_4cc:
     case "FIMD"_4cc:
     case "fmOD"_4cc:
         return true;

@@ -12,6 +12,7 @@
 #include "editor/interaction/drops.h"
 #include "editor/interaction/mouse.h"
 #include "editor/settings/about_quit_alert.h"
+#include "editor/settings/settings_records.h"
 #include "editor/settings/sheet_protocol.h"
 #include "toolbox/desktop/gestalt.h"
 
@@ -161,6 +162,7 @@ void DisposeMainEngine() {
     }
     if (gNibRef) toolbox::DisposeNibReference(gNibRef);
     gKey = common::KeyRecord{};
+    ResetSettingsRecords();
     gPreferenceName = toolbox::Str31();
     gGenericIcon = 0;
     SetScrollBarMaximum(0);

@@ -6,6 +6,7 @@
 #include "toolbox/desktop/input.h"
 #include "toolbox/desktop/localization.h"
 
+#include <QAbstractButton>
 #include <QEventLoop>
 #include <QIcon>
 #include <QLabel>
@@ -29,10 +30,25 @@ const toolbox::EventTypeSpec kCloseEvent{toolbox::kEventClassWindow, toolbox::kE
 const toolbox::EventTypeSpec kKeyDownEvent{toolbox::kEventClassKeyboard, toolbox::kEventRawKeyDown};
 
 QPointer<QEventLoop> gQuitLoop;
+// Whether the alert disabled the menus itself (it did not when it came over a settings sheet).
+bool gAlertOwnsMenus = false;
 
 void SetStaticText(toolbox::WindowRef window, int32_t id, std::string_view key) {
     if (toolbox::ControlRef text = toolbox::GetControlByID(window, {kSignature, id}))
         toolbox::SetControlTitle(text, toolbox::CopyLocalizedString(key).toStdString());
+}
+
+// A text longer than the alert's text box (a translation, say) makes the alert taller rather
+// than being cut off.
+void FitAlertText(toolbox::WindowRef window) {
+    auto* text = qobject_cast<QLabel*>(toolbox::GetControlByID(window, {kSignature, 100}));
+    if (!text) return;
+    const int extra = text->heightForWidth(text->width()) - text->height();
+    if (extra <= 0) return;
+    text->resize(text->width(), text->height() + extra);
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        b->move(b->x(), b->y() + extra);
+    window->setFixedHeight(window->height() + extra);
 }
 
 void CloseAboutWindow() {
@@ -49,6 +65,7 @@ void CloseAlertWindow() {
     toolbox::HideSheetWindow(gAlertWindow);
     toolbox::DisposeWindow(gAlertWindow);
     gAlertWindow = nullptr;
+    if (!gAlertOwnsMenus) return;
     ChangeMenuState(kOtherWindowCloses);
     gOtherWindowOpen = false;
 }
@@ -157,18 +174,20 @@ void HideQuitWindow() {
 
 // ---- Alert ----------------------------------------------------------------------------------
 
-void ShowAlertWindow(std::string_view key) {
+void ShowAlertWindow(std::string_view key, toolbox::WindowRef over) {
     if (gAlertWindow) CloseAlertWindow();
     toolbox::WindowRef window = nullptr;
     if (toolbox::CreateWindowFromNib(gNibRef, "AlertWindow", window) != toolbox::noErr) return;
     gAlertWindow = window;
     toolbox::InstallWindowEventHandler(window, AlertWindowEventHandler,
                                        {kCommandEvent, kCloseEvent});
+    gAlertOwnsMenus = over == nullptr;
     gOtherWindowOpen = true;
-    CenterWindow(window);
     SetStaticText(window, 100, key);
-    toolbox::ShowSheetWindow(window, gMainWindow);
-    ChangeMenuState(kOtherWindowOpens);
+    FitAlertText(window);
+    CenterWindow(window);
+    toolbox::ShowSheetWindow(window, over ? over : gMainWindow);
+    if (gAlertOwnsMenus) ChangeMenuState(kOtherWindowOpens);
 }
 
 toolbox::OSStatus AlertWindowEventHandler(const toolbox::Event& event) {

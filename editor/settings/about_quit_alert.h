@@ -27,8 +27,9 @@ void ShowQuitWindow(std::string_view key);
 toolbox::OSStatus QuitWindowEventHandler(const toolbox::Event& event);
 void HideQuitWindow();
 
-// Shows the text of key in a sheet on the main window and returns at once.
-void ShowAlertWindow(std::string_view key);
+// Shows the text of key in a sheet on the main window, or on the settings sheet over (which
+// keeps the menus as they are), and returns at once.
+void ShowAlertWindow(std::string_view key, toolbox::WindowRef over = nullptr);
 toolbox::OSStatus AlertWindowEventHandler(const toolbox::Event& event);
 
 } // namespace editor

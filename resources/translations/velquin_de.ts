@@ -155,5 +155,69 @@
         <source>no tray text</source>
         <translation>Velquin Menu hat keinen Systembereich (System-Tray) gefunden. Sein Symbol erscheint, sobald es einen gibt; bis dahin öffnet der Befehl velquin-menu --popup das Menü, zum Beispiel über ein Tastenkürzel.</translation>
     </message>
+    <message>
+        <source>Browse Volumes Settings</source>
+        <translation>Einstellungen für „Volumes durchsuchen“</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Setting Err</source>
+        <translation>Die Einstellung konnte nicht gesichert werden und bleibt daher unverändert. Prüfen Sie, ob in den Einstellungsordner geschrieben werden kann, und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Privat</translation>
+    </message>
+    <message>
+        <source>Applications</source>
+        <translation>Programme</translation>
+    </message>
+    <message>
+        <source>Favorites</source>
+        <translation>Favoriten</translation>
+    </message>
+    <message>
+        <source>Developer</source>
+        <translation>Entwickler</translation>
+    </message>
+    <message>
+        <source>Utilities</source>
+        <translation>Dienstprogramme</translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation>Schreibtisch</translation>
+    </message>
+    <message>
+        <source>File Manager</source>
+        <translation>Dateiverwaltung</translation>
+    </message>
+    <message>
+        <source>Browse Volumes</source>
+        <translation>Volumes durchsuchen</translation>
+    </message>
+    <message>
+        <source>Favorites Items</source>
+        <translation>Favoriten-Objekte</translation>
+    </message>
+    <message>
+        <source>Velquin</source>
+        <translation>Velquin</translation>
+    </message>
+    <message>
+        <source>Open Document</source>
+        <translation>Dokument öffnen</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open Web Page</source>
+        <translation>Webseite öffnen</translation>
+    </message>
 </context>
 </TS>

@@ -155,5 +155,69 @@
         <source>no tray text</source>
         <translation>Velquin Menu found no system tray. Its icon appears as soon as a tray does; until then, open the menu with the command velquin-menu --popup, for example from a keyboard shortcut.</translation>
     </message>
+    <message>
+        <source>Browse Volumes Settings</source>
+        <translation>Browse Volumes Settings</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Setting Err</source>
+        <translation>The setting could not be saved, so it is left as it was. Check that the Preferences folder can be written to, then try again.</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>Applications</source>
+        <translation>Applications</translation>
+    </message>
+    <message>
+        <source>Favorites</source>
+        <translation>Favorites</translation>
+    </message>
+    <message>
+        <source>Developer</source>
+        <translation>Developer</translation>
+    </message>
+    <message>
+        <source>Utilities</source>
+        <translation>Utilities</translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation>Desktop</translation>
+    </message>
+    <message>
+        <source>File Manager</source>
+        <translation>File Manager</translation>
+    </message>
+    <message>
+        <source>Browse Volumes</source>
+        <translation>Browse Volumes</translation>
+    </message>
+    <message>
+        <source>Favorites Items</source>
+        <translation>Favorites Items</translation>
+    </message>
+    <message>
+        <source>Velquin</source>
+        <translation>Velquin</translation>
+    </message>
+    <message>
+        <source>Open Document</source>
+        <translation>Open Document</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>Open Web Page</source>
+        <translation>Open Web Page</translation>
+    </message>
 </context>
 </TS>

@@ -155,5 +155,69 @@
         <source>no tray text</source>
         <translation>Velquin Menu n’a trouvé aucune zone de notification. Son icône apparaîtra dès qu’il y en aura une ; d’ici là, ouvrez le menu avec la commande velquin-menu --popup, par exemple depuis un raccourci clavier.</translation>
     </message>
+    <message>
+        <source>Browse Volumes Settings</source>
+        <translation>Réglages de Parcourir les volumes</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>Setting Err</source>
+        <translation>Le réglage n’a pas pu être enregistré ; il reste tel qu’il était. Vérifiez que le dossier Préférences est accessible en écriture, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Départ</translation>
+    </message>
+    <message>
+        <source>Applications</source>
+        <translation>Applications</translation>
+    </message>
+    <message>
+        <source>Favorites</source>
+        <translation>Favoris</translation>
+    </message>
+    <message>
+        <source>Developer</source>
+        <translation>Développement</translation>
+    </message>
+    <message>
+        <source>Utilities</source>
+        <translation>Utilitaires</translation>
+    </message>
+    <message>
+        <source>Desktop</source>
+        <translation>Bureau</translation>
+    </message>
+    <message>
+        <source>File Manager</source>
+        <translation>Gestionnaire de fichiers</translation>
+    </message>
+    <message>
+        <source>Browse Volumes</source>
+        <translation>Parcourir les volumes</translation>
+    </message>
+    <message>
+        <source>Favorites Items</source>
+        <translation>Éléments favoris</translation>
+    </message>
+    <message>
+        <source>Velquin</source>
+        <translation>Velquin</translation>
+    </message>
+    <message>
+        <source>Open Document</source>
+        <translation>Ouvrir un document</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ouvrir un dossier</translation>
+    </message>
+    <message>
+        <source>Open Web Page</source>
+        <translation>Ouvrir une page web</translation>
+    </message>
 </context>
 </TS>

@@ -1,3 +1,4 @@
+#include "common/pref_lock.h"
 #include "common/prefs_files.h"
 
 #include "common_test_support.h"
@@ -303,7 +304,9 @@ TEST_F(ItemListFile, FailedWriteKeepsTheOldListAndReportsTheError) {
     EXPECT_EQ(readFile(path), before);
     for (const auto& entry : std::filesystem::directory_iterator(tempHome.preferences())) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "Velquin Setting" || name == "._Velquin Setting")
+        // The shared lock file stays, by design; no temporary file may.
+        EXPECT_TRUE(name == "Velquin Setting" || name == "._Velquin Setting" ||
+                    name == common::kPrefsLockFile)
             << "left behind: " << name;
     }
 

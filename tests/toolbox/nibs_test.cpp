@@ -19,7 +19,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -290,6 +292,12 @@ TEST_F(NibTest, ControlValuesFollowThePlatformRules) {
     EXPECT_FALSE(window->findChild<QRadioButton*>("radio3")->isChecked());
     SetControlValue(group, 0);
     EXPECT_EQ(GetControlValue(group), 0);
+    // A radio button of an exclusive group turned off on its own, and still exclusive.
+    auto* radio3 = window->findChild<QRadioButton*>("radio3");
+    SetControlValue(radio3, 1);
+    SetControlValue(radio3, 0);
+    EXPECT_EQ(GetControlValue(group), 0);
+    EXPECT_TRUE(radio3->autoExclusive());
 
     auto* flag = GetControlByID(window, ControlID{FourCC("TEST"), 2});
     SetControlValue(flag, 1);
@@ -311,6 +319,17 @@ TEST_F(NibTest, ControlValuesFollowThePlatformRules) {
     EXPECT_EQ(GetWindowTitle(window), "Velquin Keys");
 }
 
+TEST_F(NibTest, PickingAnotherTabSendsTheTabControlsCommand) {
+    Record();
+    auto* tabs = new QTabWidget(window);
+    tabs->addTab(new QWidget, QStringLiteral("One"));
+    tabs->addTab(new QWidget, QStringLiteral("Two"));
+    SetControlCommandID(tabs, FourCC("TAB1"));
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(Commands(), std::vector<MenuCommand>{FourCC("TAB1")});
+    EXPECT_EQ(GetControlValue(tabs), 2);
+}
+
 TEST_F(NibTest, SheetsAreWindowModalOverTheirParent) {
     window->show();
     WindowRef sheet = CreateWindowFromNib("probe", "ProbeWindow");
@@ -327,6 +346,18 @@ TEST_F(NibTest, SheetsAreWindowModalOverTheirParent) {
     FlushDeletes();
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(ShowSheetWindow(nullptr, window), paramErr);
+}
+
+TEST_F(NibTest, ASheetWiderThanItsWindowStaysOnTheScreen) {
+    QWidget parent;
+    parent.setGeometry(0, 0, 100, 100);
+    parent.show();
+    auto* sheet = new QWidget;
+    sheet->resize(600, 100);
+    ASSERT_EQ(ShowSheetWindow(sheet, &parent), noErr);
+    const QRect area = parent.screen()->availableGeometry();
+    EXPECT_GE(sheet->x(), area.left());
+    EXPECT_LE(sheet->x() + sheet->width(), area.right() + 1);
 }
 
 TEST_F(NibTest, DialogFormsCloseOnlyThroughTheProgram) {

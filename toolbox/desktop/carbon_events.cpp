@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTabWidget>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -313,6 +314,13 @@ void WireObject(QObject* object, QPointer<QWidget> formRoot) {
             MenuCommand cmd = CommandOf(button);
             if (cmd) ProcessHICommand(button->window(), cmd, button);
         });
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(object)) {
+        // A tab control sends its command when the user picks another tab.
+        object->setProperty(kWiredProperty, true);
+        QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [tabs]() {
+            MenuCommand cmd = CommandOf(tabs);
+            if (cmd) ProcessHICommand(tabs->window(), cmd, tabs);
+        });
     } else if (auto* action = qobject_cast<QAction*>(object)) {
         object->setProperty(kWiredProperty, true);
         QObject::connect(action, &QAction::triggered, action, [action, formRoot]() {
@@ -368,7 +376,8 @@ void WireTree(QWidget* root) {
         if (auto* menu = qobject_cast<QMenu*>(o)) WireMenu(menu, formRoot);
     }
     for (QObject* o : objects) {
-        if (qobject_cast<QAbstractButton*>(o) || qobject_cast<QAction*>(o))
+        if (qobject_cast<QAbstractButton*>(o) || qobject_cast<QAction*>(o) ||
+            qobject_cast<QTabWidget*>(o))
             if (CommandOf(o)) WireObject(o, formRoot);
     }
 }

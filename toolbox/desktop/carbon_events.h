@@ -1,10 +1,11 @@
 #pragma once
 // Event handlers and commands (Carbon Event Manager) on Qt Widgets.
 //
-// Command events: clicking a button or triggering an action that has a command (the dynamic
-// property "command", four characters, set in Designer or with SetControlCommandID /
-// SetMenuItemCommandID) delivers an Event {kEventClassCommand, kEventCommandProcess,
-// commandID} to the handler installed on the window that holds it. Menu bar commands go to the
+// Command events: clicking a button, triggering an action or picking another tab of a tab
+// control (QTabWidget) that has a command (the dynamic property "command", four characters,
+// set in Designer or with SetControlCommandID / SetMenuItemCommandID) delivers an Event
+// {kEventClassCommand, kEventCommandProcess, commandID} to the handler installed on the
+// window that holds it. Menu bar commands go to the
 // window the menu bar is attached to (SetWindowMenuBar). A command the window's handler leaves
 // unhandled (eventNotHandledErr) goes on to the application handler, and an unhandled 'quit'
 // ends the event loop.

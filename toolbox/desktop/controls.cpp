@@ -73,7 +73,13 @@ void SetControlValue(ControlRef control, int32_t value) {
     if (auto* p = qobject_cast<QProgressBar*>(control)) return p->setValue(value);
     if (auto* sb = qobject_cast<QSpinBox*>(control)) return sb->setValue(value);
     if (auto* b = qobject_cast<QAbstractButton*>(control)) {
-        if (b->isCheckable()) b->setChecked(value != 0);
+        if (!b->isCheckable()) return;
+        // A radio button of an exclusive group refuses to be turned off on its own; the
+        // platform's value 0 turns it off all the same.
+        const bool exclusive = b->autoExclusive();
+        if (value == 0 && exclusive) b->setAutoExclusive(false);
+        b->setChecked(value != 0);
+        if (value == 0 && exclusive) b->setAutoExclusive(true);
         return;
     }
     if (auto* c = qobject_cast<QComboBox*>(control)) return c->setCurrentIndex(value - 1);

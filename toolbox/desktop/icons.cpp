@@ -385,6 +385,13 @@ OSErr RegisterIconRefFromPath(OSType creator, OSType iconType, const std::string
     return RegisterIconRefFromIconFamily(creator, iconType, bytes, outIcon);
 }
 
+OSErr RegisterIconRef(OSType creator, OSType iconType, const IconRef& icon) {
+    if (icon.isNull()) return paramErr;
+    std::lock_guard lock(gIconMutex);
+    gRegistry[{creator, iconType}] = icon.icon();
+    return noErr;
+}
+
 OSErr UnregisterIconRef(OSType creator, OSType iconType) {
     std::lock_guard lock(gIconMutex);
     return gRegistry.erase({creator, iconType}) ? noErr : noSuchIconErr;

@@ -84,6 +84,8 @@ OSErr RegisterIconRefFromIconFile(OSType creator, OSType iconType, const FSSpec&
                                   IconRef& outIcon);
 OSErr RegisterIconRefFromPath(OSType creator, OSType iconType, const std::string& path,
                               IconRef& outIcon);
+// Registers an icon already made (an icon family drawn as SVG, say).
+OSErr RegisterIconRef(OSType creator, OSType iconType, const IconRef& icon);
 OSErr UnregisterIconRef(OSType creator, OSType iconType);
 
 // Transforms.

@@ -4,9 +4,12 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QScreen>
 #include <QSize>
 #include <QString>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace toolbox {
 
@@ -44,7 +47,16 @@ OSStatus ShowSheetWindow(WindowRef sheet, WindowRef parent) {
     QSize size = sheet->size().expandedTo(sheet->minimumSizeHint());
     QWidget* content = GetWindowContent(parent);
     QPoint top = content->mapToGlobal(QPoint(0, 0));
-    sheet->move(top.x() + (content->width() - size.width()) / 2, top.y());
+    QPoint at(top.x() + (content->width() - size.width()) / 2, top.y());
+    // A sheet wider than its window stays on the window's screen.
+    if (const QScreen* screen = parent->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(
+            std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+        at.setY(
+            std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    }
+    sheet->move(at);
     sheet->show();
     sheet->raise();
     sheet->activateWindow();
