@@ -130,6 +130,25 @@ public:
         return ok ? noErr : ioErr;
     }
 
+    OSErr openUriAsType(const std::string& uri, const std::string& contentType) override {
+        GAppInfo* app = g_app_info_get_default_for_type(contentType.c_str(), FALSE);
+        if (!app) {
+            qCWarning(lcDesktop) << uri.c_str() << "did not open: no application for"
+                                 << contentType.c_str();
+            return ioErr;
+        }
+        GList list{};
+        list.data = const_cast<char*>(uri.c_str());
+        GError* error = nullptr;
+        gboolean ok = g_app_info_launch_uris(app, &list, nullptr, &error);
+        if (error) {
+            qCWarning(lcDesktop) << uri.c_str() << "did not open:" << error->message;
+            g_error_free(error);
+        }
+        g_object_unref(app);
+        return ok ? noErr : ioErr;
+    }
+
     void showItems(const std::vector<std::string>& uris, std::function<void(bool)> done) override {
         QDBusConnection bus = connectionName_.empty()
                                   ? QDBusConnection::sessionBus()
@@ -255,6 +274,10 @@ OSErr FinderOpen(const std::string& path) {
         return launcher->openUri(FileUriFromPath(path));
     }
     if (S_ISREG(st.st_mode) && HasDesktopSuffix(path)) {
+        // A desktop entry from anywhere else (a USB stick, Downloads) runs nothing and opens
+        // nothing it names: it is a text document.
+        if (!IsTrustedDesktopEntry(path))
+            return launcher->openUriAsType(FileUriFromPath(path), "text/plain");
         DesktopEntry entry;
         if (DesktopEntry::Load(path, entry) == noErr) {
             if (entry.isApplication()) {
@@ -289,7 +312,8 @@ OSErr FinderOpenWith(const std::string& path, const std::string& application) {
     }
     if (HasDesktopSuffix(application)) {
         DesktopEntry entry;
-        if (DesktopEntry::Load(application, entry) != noErr || !entry.isApplication())
+        if (!IsTrustedDesktopEntry(application) ||
+            DesktopEntry::Load(application, entry) != noErr || !entry.isApplication())
             return errAEEventNotHandled;
         return launcher->launchDesktopEntry(application, {FileUriFromPath(path)});
     }

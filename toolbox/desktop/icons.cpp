@@ -229,6 +229,9 @@ bool IsVolumeRoot(const std::string& path, const struct stat& st) {
 }
 
 QIcon DesktopEntryIcon(const std::string& path) {
+    // An entry that is not trusted is a document and shows its type's icon, never the one
+    // it names for itself.
+    if (!IsTrustedDesktopEntry(path)) return {};
     DesktopEntry entry;
     if (DesktopEntry::Load(path, entry) != noErr || !entry.valid()) return {};
     if (auto name = entry.value("Icon"); name && !name->empty()) {

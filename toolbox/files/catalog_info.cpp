@@ -26,36 +26,27 @@
 
 namespace toolbox {
 
-std::unordered_set<std::string> ReadHiddenNames(const std::string& folderPath) {
+std::unordered_set<std::string> ParseHiddenNames(std::string_view text) {
     std::unordered_set<std::string> names;
-    std::string path = JoinPath(folderPath, ".hidden");
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return names;
-    struct stat st {};
-    // Only a regular file of sensible size is read; anything else hides nothing.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 20)) {
-        ::close(fd);
-        return names;
-    }
-    std::string text;
-    char chunk[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || text.size() > (1u << 20)) break;
-        text.append(chunk, size_t(n));
-    }
-    ::close(fd);
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty()) names.insert(std::move(line));
         start = end + 1;
     }
     return names;
+}
+
+std::unordered_set<std::string> ReadHiddenNames(const std::string& folderPath) {
+    std::vector<uint8_t> bytes;
+    // Only a regular file of sensible size is read (never a FIFO); anything else hides nothing.
+    if (ReadRegularFile(JoinPath(folderPath, ".hidden"), kMaxHiddenFileSize, bytes) != noErr)
+        return {};
+    return ParseHiddenNames(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 namespace {

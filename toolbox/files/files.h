@@ -235,6 +235,28 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 OSErr VolumeForPath(const std::string& path, VolumeInfo& info);
 
 // The names a folder's ".hidden" file lists (one per line), as Linux file managers read it.
+// Only a regular file of at most kMaxHiddenFileSize bytes is read; anything else hides nothing.
+inline constexpr size_t kMaxHiddenFileSize = size_t(1) << 20;
 std::unordered_set<std::string> ReadHiddenNames(const std::string& folderPath);
+// The names listed in the text of a ".hidden" file: one per line, a trailing CR dropped.
+std::unordered_set<std::string> ParseHiddenNames(std::string_view text);
+
+// ---- Reading files that a folder listing names ------------------------------------------------
+
+// A file found in a browsed folder may be a FIFO or a device (anyone can make one in /tmp), or
+// far larger than the kind of file it claims to be. These open without ever waiting on the
+// other end and keep only regular files (links followed).
+//
+// Opens path to read: the descriptor (close-on-exec, blocking again once known to be a regular
+// file) with st filled in, or -1 with errno set (EINVAL for anything that is not a regular
+// file).
+int OpenRegularFileToRead(const std::string& path, struct stat& st);
+// Reads a regular file whole. ioErr for anything that is not a regular file, memFullErr for a
+// file of more than maxBytes (nothing of it is read), else the error of the open or the read.
+[[nodiscard]] OSErr ReadRegularFile(const std::string& path, size_t maxBytes,
+                                    std::vector<uint8_t>& bytes);
+// Reads the first bytes of a regular file, at most count; false when it is not one or
+// cannot be read.
+bool ReadRegularFileStart(const std::string& path, size_t count, std::vector<uint8_t>& bytes);
 
 } // namespace toolbox
