@@ -7,6 +7,7 @@
 
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/files.h"
+#include "toolbox/files/logging.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -25,6 +26,10 @@
 #include <unistd.h>
 
 namespace toolbox {
+
+bool FitsAnFSSpec(std::string_view name) {
+    return name.size() <= 255;
+}
 
 std::unordered_set<std::string> ParseHiddenNames(std::string_view text) {
     std::unordered_set<std::string> names;
@@ -107,6 +112,12 @@ OSErr ReadListing(const std::string& folderPath, Listing& listing) {
             if (name.size() > 2) listing.sidecared.emplace(name.substr(2));
             continue;
         }
+        if (!FitsAnFSSpec(name)) {
+            qCWarning(lcFiles) << "left out of the listing of" << folderPath.c_str()
+                               << "a name longer than 255 bytes:" << QByteArray(name.data(), 64)
+                               << "...";
+            continue;
+        }
         FolderEntry entry;
         entry.name = std::string(name);
         unsigned char type = e->d_type;
@@ -135,7 +146,7 @@ uint32_t CountEntries(const std::string& folderPath) {
     uint32_t n = 0;
     while (dirent* e = ::readdir(dir)) {
         std::string_view name = e->d_name;
-        if (name == "." || name == ".." || IsSidecarName(name)) continue;
+        if (name == "." || name == ".." || IsSidecarName(name) || !FitsAnFSSpec(name)) continue;
         ++n;
     }
     ::closedir(dir);

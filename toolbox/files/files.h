@@ -105,6 +105,12 @@ OSErr FSGetCatalogInfoByIndex(int16_t vRefNum, int32_t dirID, uint32_t index, Ca
 // One whole folder listing, in file-manager order: for callers that walk a folder at once.
 // Fills only what the listing can give without a stat per entry where the file system tells
 // the type in the directory entry; isFolder is always right (symlinks report their own kind).
+// Whether a name found in a folder can be an FSSpec's name (255 bytes at most). Some network
+// and FUSE file systems return longer names; an FSSpec would cut them, and the cut name would
+// name nothing, so such entries are left out of listings and counts altogether (with a
+// warning) rather than shown as items that cannot be opened.
+bool FitsAnFSSpec(std::string_view name);
+
 struct FolderEntry {
     std::string name;
     bool isFolder = false;
