@@ -3,8 +3,10 @@
 // the kind they claim to be.
 
 #include "toolbox/desktop/desktop_entry.h"
+#include "toolbox/desktop/finder.h"
 #include "toolbox/desktop/icons.h"
 #include "toolbox/desktop/launch_services.h"
+#include "toolbox/desktop/localization.h"
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/files.h"
 
@@ -13,11 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,4 +196,40 @@ TEST_F(HostileFilesTest, FilesLargerThanTheirKindAreNotReadAtAll) {
     std::vector<uint8_t> bytes;
     EXPECT_EQ(ReadRegularFile(entry, kMaxDesktopEntrySize + 1, bytes), noErr);
     EXPECT_EQ(bytes.size(), kMaxDesktopEntrySize + 1);
+}
+
+// File names are bytes: those that are not UTF-8 show so that two of them are told apart, and
+// come back from a file URI or from a file dialog's text as the very bytes.
+TEST_F(HostileFilesTest, NamesThatAreNotUtf8ShowApartAndComeBackWhole) {
+    const std::pair<std::string, QString> shown[] = {
+        {"caf\xC3\xA9.txt", QStringLiteral("caf\u00E9.txt")},
+        {"caf\xE9.txt", QStringLiteral("caf\\xE9.txt")},
+        {"caf\xE8.txt", QStringLiteral("caf\\xE8.txt")},
+        {"\xC0\xAF", QStringLiteral("\\xC0\\xAF")},          // an overlong '/'
+        {"\xED\xA0\x80", QStringLiteral("\\xED\\xA0\\x80")}, // a surrogate
+        {"a\xF0\x9F\x98\x80\xF0\x9F", QStringLiteral("a\U0001F600\\xF0\\x9F")},
+    };
+    for (const auto& [bytes, text] : shown)
+        EXPECT_EQ(DisplayTextFromBytes(bytes), text) << bytes;
+
+    const fs::path e9 = writeFile(dir() / "caf\xE9.txt", "x");
+    const std::string uri = FileUriFromPath(e9.string());
+    const std::pair<std::string, std::optional<std::string>> uris[] = {
+        {uri, e9.string()},
+        {"FILE://localhost/tmp/a%20b", "/tmp/a b"},
+        {"file://other-host/tmp/a", std::nullopt},
+        {"file:///tmp/a%2", std::nullopt},
+        {"file:///tmp/a%00b", std::nullopt},
+        {"https://example.org/a", std::nullopt},
+    };
+    for (const auto& [in, out] : uris)
+        EXPECT_EQ(PathFromFileUri(in), out) << in;
+
+    // As a file dialog gives it: the name decoded, its odd byte lost; found again while it is
+    // the only name that decodes so.
+    const QString asQtShowsIt = QFile::decodeName(QByteArray::fromStdString(e9.string()));
+    EXPECT_EQ(PathBytesFromQtPath(asQtShowsIt), e9.string());
+    EXPECT_EQ(PathBytesFromQtPath(QString::fromStdString(dir().string())), dir().string());
+    writeFile(dir() / "caf\xE8.txt", "x");
+    EXPECT_EQ(PathBytesFromQtPath(asQtShowsIt), std::nullopt) << "two names alike: no guess";
 }

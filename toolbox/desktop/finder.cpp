@@ -18,6 +18,7 @@
 #include <QDBusPendingReply>
 #include <QStringList>
 
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -238,6 +239,40 @@ std::string FileUriFromPath(const std::string& path) {
         }
     }
     return uri;
+}
+
+std::optional<std::string> PathFromFileUri(std::string_view uri) {
+    constexpr std::string_view kScheme = "file://";
+    if (uri.size() < kScheme.size()) return std::nullopt;
+    for (std::size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(uri[i])) != kScheme[i]) return std::nullopt;
+    uri.remove_prefix(kScheme.size());
+    const std::size_t slash = uri.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view host = uri.substr(0, slash);
+    if (!host.empty() && host != "localhost") return std::nullopt;
+    const auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string path;
+    for (std::size_t i = slash; i < uri.size(); ++i) {
+        char c = uri[i];
+        if (c == '%') {
+            if (i + 2 >= uri.size()) return std::nullopt;
+            const int hi = hexValue(uri[i + 1]), lo = hexValue(uri[i + 2]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            c = char(hi * 16 + lo);
+            i += 2;
+        } else if (c == '?' || c == '#') {
+            return std::nullopt; // a query or fragment is no part of a local path
+        }
+        if (c == '\0') return std::nullopt;
+        path += c;
+    }
+    return path;
 }
 
 std::string LocationFileAddress(const std::string& path) {

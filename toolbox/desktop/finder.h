@@ -19,7 +19,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace toolbox {
@@ -63,6 +65,9 @@ OSErr FinderReveal(const std::vector<std::string>& paths);
 
 // "file://" URI of an absolute path, every byte outside the unreserved set percent-encoded.
 std::string FileUriFromPath(const std::string& path);
+// The path bytes of a "file://" URI (empty host or "localhost"), percent escapes undone byte
+// for byte, so a name that is not UTF-8 comes back exactly; no value for anything else.
+std::optional<std::string> PathFromFileUri(std::string_view uri);
 // The address of a web or mail location file (Finder type 'il..' with a 'url ' or 'TEXT'
 // resource 256), or empty when the file is not one.
 std::string LocationFileAddress(const std::string& path);
