@@ -188,6 +188,26 @@ bool SplitExecLine(std::string_view exec, std::vector<std::string>& arguments) {
     return true;
 }
 
+std::string JoinExecLine(const std::vector<std::string>& arguments) {
+    // The characters that make an argument need quotes.
+    constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    std::string line;
+    for (const std::string& argument : arguments) {
+        if (!line.empty()) line += ' ';
+        if (!argument.empty() && argument.find_first_of(kReserved) == std::string::npos) {
+            line += argument;
+            continue;
+        }
+        line += '"';
+        for (const char c : argument) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\') line += '\\';
+            line += c;
+        }
+        line += '"';
+    }
+    return line;
+}
+
 std::vector<std::string> DesktopEntry::execArguments() const {
     std::vector<std::string> raw;
     auto exec = value("Exec");

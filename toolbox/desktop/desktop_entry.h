@@ -56,6 +56,11 @@ private:
 // left in place. Returns false for an unterminated quote.
 bool SplitExecLine(std::string_view exec, std::vector<std::string>& arguments);
 
+// The inverse for a writer of desktop entries: each argument as it is when it needs no quotes,
+// else in double quotes with " ` $ and \ escaped (an empty argument as ""). Field codes are
+// not touched: a literal % must already be written %%.
+std::string JoinExecLine(const std::vector<std::string>& arguments);
+
 // The locale desktop entries are looked up with: the application's default QLocale as
 // "lang_COUNTRY".
 std::string CurrentDesktopLocale();

@@ -141,14 +141,6 @@ bool SameKind(const AliasRecord& rec, const NodeStat& st) {
 
 // ---- Volumes ----------------------------------------------------------------------------------
 
-struct MountEntry {
-    DevId dev;
-    std::string root;
-    std::string mountPoint;
-    std::string fsType;
-    std::string source;
-};
-
 // mountinfo escapes space, tab, newline and backslash as \ooo.
 std::string Unescape(std::string_view s) {
     std::string out;
@@ -165,16 +157,15 @@ std::string Unescape(std::string_view s) {
     return out;
 }
 
-std::vector<MountEntry> ReadMountTable() {
+} // namespace
+
+std::vector<MountEntry> alias_detail::ParseMountInfo(std::string_view text) {
     std::vector<MountEntry> mounts;
-    FILE* f = std::fopen("/proc/self/mountinfo", "re");
-    if (!f) return mounts;
-    char* line = nullptr;
-    size_t cap = 0;
-    ssize_t len;
-    while ((len = ::getline(&line, &cap, f)) > 0) {
-        std::string_view l(line, size_t(len));
-        if (l.back() == '\n') l.remove_suffix(1);
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string_view l = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        if (l.empty()) continue;
         std::vector<std::string_view> fields;
         std::size_t start = 0;
         while (start <= l.size()) {
@@ -199,9 +190,21 @@ std::vector<MountEntry> ReadMountTable() {
         if (!IsNormalAbsolutePath(m.mountPoint)) continue;
         mounts.push_back(std::move(m));
     }
-    std::free(line);
-    std::fclose(f);
     return mounts;
+}
+
+namespace {
+
+std::vector<MountEntry> ReadMountTable() {
+    std::string text;
+    FILE* f = std::fopen("/proc/self/mountinfo", "re");
+    if (!f) return {};
+    char chunk[8192];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, n);
+    std::fclose(f);
+    return ParseMountInfo(text);
 }
 
 // The persistent identity of a mounted file system: its UUID when udev publishes one for the
