@@ -4,6 +4,7 @@
 
 #include "toolbox/desktop/desktop_entry.h"
 #include "toolbox/desktop/finder.h"
+#include "toolbox/desktop/icon_family.h"
 #include "toolbox/desktop/icons.h"
 #include "toolbox/desktop/launch_services.h"
 #include "toolbox/desktop/localization.h"
@@ -189,6 +190,9 @@ TEST_F(HostileFilesTest, FilesLargerThanTheirKindAreNotReadAtAll) {
     EXPECT_TRUE(ReadHiddenNames(dir().string()).empty());
     DesktopEntry loaded;
     EXPECT_EQ(DesktopEntry::Load(entry, loaded), memFullErr);
+    const std::string icns = huge("big.icns", off_t(kMaxIconFileSize) + 1, "icns");
+    IconRef icon;
+    EXPECT_EQ(RegisterIconRefFromPath(FourCC("test"), FourCC("big "), icns, icon), memFullErr);
 
     // Just within the limits they are read.
     ::truncate((dir() / ".hidden").c_str(), off_t(kMaxHiddenFileSize));

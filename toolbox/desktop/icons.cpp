@@ -384,7 +384,8 @@ OSErr RegisterIconRefFromPath(OSType creator, OSType iconType, const std::string
     FSSpec spec;
     if (OSErr err = FSSpecFromPath(path, spec); err != noErr) return err;
     std::vector<uint8_t> bytes;
-    if (OSErr err = ReadDataFork(spec, bytes); err != noErr) return err;
+    // A listed ".icns" may be anything: never a FIFO, never more than an icon file holds.
+    if (OSErr err = ReadRegularFile(path, kMaxIconFileSize, bytes); err != noErr) return err;
     return RegisterIconRefFromIconFamily(creator, iconType, bytes, outIcon);
 }
 
