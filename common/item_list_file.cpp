@@ -6,7 +6,12 @@
 
 #include "toolbox/files/byte_reader.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace toolbox;
 using namespace common::detail;
@@ -76,6 +81,75 @@ ItemListRead ReadItemList(std::string_view fileName) {
     result.items = std::move(parsed.items);
     result.damaged = parsed.damaged;
     return result;
+}
+
+bool ListReadIncompletely(const ItemListRead& read) {
+    return read.damaged || (read.err != noErr && read.err != fnfErr);
+}
+
+namespace {
+
+// Copies the file at from to the new file to (which must not exist), byte for byte.
+OSErr CopyToNewFile(const std::string& from, const std::string& to) {
+    std::vector<uint8_t> bytes;
+    if (OSErr err = ReadRegularFile(from, SIZE_MAX, bytes); err != noErr) return err;
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return OSErrFromErrno(errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const OSErr err = n < 0 ? OSErrFromErrno(errno) : dskFulErr;
+            ::close(fd);
+            ::unlink(to.c_str());
+            return err;
+        }
+        done += size_t(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const OSErr err = OSErrFromErrno(errno);
+        ::unlink(to.c_str());
+        return err;
+    }
+    return noErr;
+}
+
+} // namespace
+
+OSErr BackUpItemList(std::string_view fileName, std::string& backupName) {
+    backupName.clear();
+    FSSpec spec;
+    OSErr err = PrefSpec(fileName, kDontCreateFolder, spec);
+    if (err == fnfErr) return noErr; // nothing there to lose
+    if (err != noErr) return err;
+    std::string path;
+    if (err = PathFromFSSpec(spec, path); err != noErr) return err;
+    for (int n = 1; n < 1000; ++n) {
+        std::string name = std::string(fileName) + " (backup";
+        if (n > 1) name += " " + std::to_string(n);
+        name += ")";
+        const std::string backup = JoinPath(PathParent(path), name);
+        // A second link keeps the very bytes, whether they can be read or not; file systems
+        // without links get a copy.
+        int rc = ::link(path.c_str(), backup.c_str());
+        if (rc != 0 && errno == EEXIST) continue;
+        if (rc != 0 && errno != ENOENT) {
+            struct stat st {};
+            if (::lstat(backup.c_str(), &st) == 0) continue;
+            err = CopyToNewFile(path, backup);
+            if (err == dupFNErr) continue;
+            if (err != noErr) return err;
+            rc = 0;
+        }
+        if (rc != 0) return errno == ENOENT ? noErr : OSErrFromErrno(errno);
+        backupName = name;
+        qCWarning(lcCommon) << "the list" << QByteArray(fileName.data(), qsizetype(fileName.size()))
+                            << "was kept as" << QByteArray::fromStdString(name)
+                            << "before it was saved over";
+        return noErr;
+    }
+    return dupFNErr;
 }
 
 OSErr WriteItemList(std::string_view fileName, std::span<const ItemData> items) {

@@ -55,6 +55,18 @@ struct ItemListRead {
 // Reads the item list file of that name from the Preferences folder. Creates nothing.
 ItemListRead ReadItemList(std::string_view fileName);
 
+// Whether a list read this way may not hold everything its file does: the file was damaged,
+// announced more items than the table holds, or exists but could not be read. Saving over
+// such a file would lose what was not read.
+bool ListReadIncompletely(const ItemListRead& read);
+
+// Keeps the item list file's present bytes beside it, as "<fileName> (backup)" (or
+// "<fileName> (backup 2)" … when that name is taken), before a save replaces them: a second
+// name for the same file where the file system allows it, else a copy. backupName gets the
+// name used; a missing file needs no backup (noErr, backupName empty). An error means no
+// backup was made.
+[[nodiscard]] toolbox::OSErr BackUpItemList(std::string_view fileName, std::string& backupName);
+
 // Writes the list to the item list file of that name, creating the Preferences folder and the
 // file (creator 'ZQKO', type 'pref') when missing. The data fork is replaced atomically: a
 // reader sees the old or the new list, and on failure the old file stays as it was and the

@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (err == noErr) {
         bool isFolder = false, wasAliased = false;
-        ResolveAliasFilePath(path, (mode & 0x20) != 0, isFolder, wasAliased);
+        (void)ResolveAliasFilePath(path, (mode & 0x20) != 0, isFolder, wasAliased);
     }
     return 0;
 }

@@ -45,7 +45,9 @@ QString LabelFromText(std::string_view text) {
 
 QString LabelFromText(std::string_view text, LabelStyle style) {
     if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
-    QString label = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    // File names need not be UTF-8: bytes that are not show as escapes, so two such names
+    // never look alike.
+    QString label = toolbox::DisplayTextFromBytes(text);
     label.replace(QLatin1Char('\t'), QLatin1Char(' '));
     if (style == LabelStyle::QtMenu) {
         label.replace(QLatin1Char('&'), QLatin1String("&&"));

@@ -52,11 +52,17 @@ const NameEntry kNames[] = {
 };
 
 QImage ImageFromIconFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QByteArray bytes = file.readAll();
-    auto data = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                         size_t(bytes.size()));
+    std::vector<uint8_t> bytes;
+    if (path.startsWith(QLatin1Char(':'))) { // a built-in resource
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        const QByteArray all = file.readAll();
+        bytes.assign(all.begin(), all.end());
+    } else if (toolbox::ReadRegularFile(QFile::encodeName(path).toStdString(),
+                                        toolbox::kMaxIconFileSize, bytes) != toolbox::noErr) {
+        return {}; // never a FIFO or a huge file in its place
+    }
+    auto data = std::span<const uint8_t>(bytes.data(), bytes.size());
     std::vector<QImage> images = toolbox::ReadIconFamilyImages(data);
     if (images.empty()) return {};
     // The image closest to 16 pixels from above scales down best.

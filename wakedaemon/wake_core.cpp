@@ -124,9 +124,12 @@ int RunWaker(const std::string& waker, std::uint32_t seconds) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = -1;
+    // By its absolute path only: the daemon runs as root, and a name looked up in PATH could
+    // be anyone's program.
     const int spawnError =
-        waker.empty() ? ENOENT
-                      : posix_spawnp(&pid, waker.c_str(), nullptr, &attributes, argv, environ);
+        waker.empty() || waker[0] != '/'
+            ? ENOENT
+            : posix_spawn(&pid, waker.c_str(), nullptr, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
     if (spawnError != 0) return kCannotRun;
 
@@ -137,15 +140,58 @@ int RunWaker(const std::string& waker, std::uint32_t seconds) {
     return status;
 }
 
-std::optional<std::string> ReadWakeInfo(const std::string& path) {
-    // Non-blocking open so that a FIFO at the path cannot hang the poll loop.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+namespace {
+
+// Why an object the daemon would act on is not trusted, or empty when it is: it must be owned
+// by root (or the daemon's own user) and writable by nobody else.
+std::string Untrusted(const struct stat& info, const char* what) {
+    if (info.st_uid != 0 && info.st_uid != ::geteuid())
+        return std::string(what) + " is owned by user " + std::to_string(info.st_uid) +
+               ", not by root";
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return std::string(what) + " may be written by its group or by others";
+    return {};
+}
+
+} // namespace
+
+std::optional<std::string> ReadWakeInfo(const std::string& path, std::string* refusal) {
+    if (refusal) refusal->clear();
+    auto refuse = [&](std::string why) -> std::optional<std::string> {
+        if (refusal) *refusal = std::move(why);
+        return std::nullopt;
+    };
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+
+    // The folder first, and the file opened inside the very folder that was looked at.
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return std::nullopt;
     struct stat info {};
+    if (::fstat(folderFd, &info) != 0) {
+        ::close(folderFd);
+        return std::nullopt;
+    }
+    if (std::string why = Untrusted(info, "its folder"); !why.empty()) {
+        ::close(folderFd);
+        return refuse(std::move(why));
+    }
+    // Non-blocking so that a FIFO at the path cannot hang the poll loop; a link is not followed.
+    const int fd =
+        ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    const int openError = errno;
+    ::close(folderFd);
+    if (fd < 0) return openError == ELOOP ? refuse("it is a symbolic link") : std::nullopt;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<std::uint64_t>(info.st_size) > kMaxWakeInfoBytes) {
         ::close(fd);
         return std::nullopt;
+    }
+    if (std::string why = Untrusted(info, "the file"); !why.empty()) {
+        ::close(fd);
+        return refuse(std::move(why));
     }
     std::string text;
     char buffer[4096];
@@ -165,6 +211,27 @@ std::optional<std::string> ReadWakeInfo(const std::string& path) {
     }
     ::close(fd);
     return text;
+}
+
+std::string EscapedFirstLine(std::string_view text) {
+    const std::size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    const bool cut = line.size() > kMaxLoggedBytes;
+    if (cut) line = line.substr(0, kMaxLoggedBytes);
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || c == '\\') {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    if (cut) out += "...";
+    return out;
 }
 
 double NowSeconds() {
@@ -205,11 +272,18 @@ WakePoller::WakePoller(std::string wakeInfoPath, std::string wakerPath)
     : wakeInfoPath_(std::move(wakeInfoPath)), wakerPath_(std::move(wakerPath)) {}
 
 void WakePoller::Poll() {
-    const auto text = ReadWakeInfo(wakeInfoPath_);
+    std::string refusal;
+    const auto text = ReadWakeInfo(wakeInfoPath_, &refusal);
+    if (refusal != lastRefusal_ && !refusal.empty())
+        LogMessage("Error: ignoring " + wakeInfoPath_ + ": " + refusal);
+    // A file that is only missing keeps the refusal, so that it is not logged again when the
+    // same untrusted file comes back.
+    if (text || !refusal.empty()) lastRefusal_ = refusal;
     if (!text || *text == previousContents_) return;
     // Remembered before the waker runs, so a failing text is not retried on the next poll.
     previousContents_ = *text;
-    LogMessage("Setting wake time: " + *text);
+    // Only the first line, escaped: whatever else the file holds never reaches the log.
+    LogMessage("Setting wake time: " + EscapedFirstLine(*text));
     setWakeTime(*text, wakerPath_);
 }
 

@@ -32,14 +32,24 @@ std::optional<std::uint32_t> WakeSecondsFor(std::string_view text, double now);
 // The command line as it is logged: the waker path, a blank, the seconds.
 std::string WakerCommandLine(const std::string& waker, std::uint32_t seconds);
 
-// Runs the waker with the seconds as its one argument, without a shell, and waits for it.
-// Returns the raw wait status; a waker that cannot be started gives the status of an exit
-// with 127, as a shell reports a command it cannot run.
+// Runs the waker with the seconds as its one argument, without a shell and without a search
+// of PATH (a waker that is not an absolute path is not run), and waits for it. Returns the raw
+// wait status; a waker that cannot be started gives the status of an exit with 127, as a
+// shell reports a command it cannot run.
 int RunWaker(const std::string& waker, std::uint32_t seconds);
 
 // Reads the whole wake-info file. Missing, unreadable, not a regular file or too large give
-// no value.
-std::optional<std::string> ReadWakeInfo(const std::string& path);
+// no value. The daemon runs as root and acts on what the file says, so the file is trusted
+// only as root's own: a symbolic link at its name, a file or a folder holding it that is not
+// owned by root (or by the user the daemon runs as) or that its group or others may write are
+// refused, and refusal (when given) says why; it stays empty for an ordinary miss.
+std::optional<std::string> ReadWakeInfo(const std::string& path, std::string* refusal = nullptr);
+
+// The first line of a text (without its newline) as it may go into the log: at most
+// kMaxLoggedBytes bytes of it, backslashes, control characters and bytes outside ASCII
+// written as \xNN escapes, and "..." when it was cut.
+inline constexpr std::size_t kMaxLoggedBytes = 100;
+std::string EscapedFirstLine(std::string_view text);
 
 // The current time in seconds since the epoch, with its fraction.
 double NowSeconds();
@@ -65,6 +75,7 @@ private:
     std::string wakeInfoPath_;
     std::string wakerPath_;
     std::string previousContents_;
+    std::string lastRefusal_; // logged once until the file is trusted again or refused anew
 };
 
 } // namespace wakedaemon

@@ -114,9 +114,10 @@ std::optional<toolbox::FSSpec> ChooseObject(int16_t mode) {
     ChooseDialog dialog(mode, gMainWindow);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty()) return std::nullopt;
+    // The chosen name's own bytes, also when they are not UTF-8.
+    const std::optional<std::string> path = toolbox::PathBytesFromQtPath(dialog.chosenPath());
     toolbox::FSSpec spec;
-    if (toolbox::FSSpecFromPath(dialog.chosenPath().toStdString(), spec) != toolbox::noErr)
-        return std::nullopt;
+    if (!path || toolbox::FSSpecFromPath(*path, spec) != toolbox::noErr) return std::nullopt;
     return spec;
 }
 

@@ -9,6 +9,7 @@
 #include "editor/core/quit.h"
 #include "editor/core/row_images.h"
 #include "editor/core/startup.h"
+#include "editor/settings/about_quit_alert.h"
 #include "editor/settings/sheet_protocol.h"
 #include "toolbox/desktop/icons.h"
 #include "toolbox/desktop/menus.h"
@@ -24,6 +25,7 @@ namespace editor {
 toolbox::Str31 gPreferenceName;
 toolbox::OSType gGenericIcon = 0;
 bool gNeedUpdate = false;
+bool gListNeedsBackup = false;
 
 using namespace toolbox::literals;
 
@@ -105,6 +107,7 @@ void SwitchModule(int16_t module) {
 
     // 7-9. Load the file; a missing folder or file is an empty list, and nothing is created.
     common::ItemListRead read = common::ReadItemList(gPreferenceName.view());
+    gListNeedsBackup = common::ListReadIncompletely(read);
     const std::size_t count = std::min(read.items.size(), std::size_t(kTableSlots));
     gTotalItem = int16_t(count);
     SetScrollBarValue(0);
@@ -115,9 +118,22 @@ void SwitchModule(int16_t module) {
 
     // 10.
     PaintMainWindow(false);
+
+    // What is on disk but not in the list is never lost unseen: the user hears of it now, and
+    // the file is kept as a backup before the first save over it. (At start-up the window
+    // is not shown yet; start-up tells once it is.)
+    if (gListNeedsBackup && gMainWindow && gMainWindow->isVisible())
+        ShowAlertWindow("List Read Err");
 }
 
 toolbox::OSErr SavePref() {
+    if (gListNeedsBackup) {
+        std::string backup;
+        if (const toolbox::OSErr err = common::BackUpItemList(gPreferenceName.view(), backup);
+            err != toolbox::noErr)
+            return err; // the file stays as it was, and the list unsaved
+        gListNeedsBackup = false;
+    }
     std::vector<common::ItemData> items;
     items.reserve(std::size_t(std::max<int16_t>(gTotalItem, 0)));
     for (int i = 0; i < gTotalItem; ++i) {

@@ -1,5 +1,7 @@
 #include "editor/core/row_images.h"
 
+#include "toolbox/desktop/localization.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
@@ -31,9 +33,9 @@ QString ItemDisplayName(const toolbox::FSSpec& spec) {
     QString text;
     toolbox::CatalogInfo info;
     if (toolbox::FSGetCatalogInfo(spec, info) == toolbox::noErr)
-        text = QString::fromUtf8(info.name.data(), qsizetype(info.name.size()));
+        text = toolbox::DisplayTextFromBytes(info.name.view());
     else
-        text = QString::fromUtf8(spec.name.data(), qsizetype(spec.name.size()));
+        text = toolbox::DisplayTextFromBytes(spec.name.view());
     if (spec.name.view().ends_with(".app") && text.size() >= 4) text.chop(4);
     return text;
 }

@@ -123,6 +123,8 @@ bool InitMainEngine() {
 
     // 17.
     toolbox::ShowWindow(gMainWindow);
+    // A list that was not read whole is told about once its window shows.
+    if (gListNeedsBackup) ShowAlertWindow("List Read Err");
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "editor/core/startup.h"
 #include "editor/interaction/mouse.h"
 #include "editor/settings/sheet_protocol.h"
+#include "toolbox/desktop/finder.h"
 #include "toolbox/desktop/windows.h"
 
 #include <QDragEnterEvent>
@@ -24,6 +25,23 @@ bool gDragIn = false;
 std::vector<std::optional<toolbox::FSSpec>> DragFileItems(const QMimeData* data) {
     std::vector<std::optional<toolbox::FSSpec>> items;
     if (!data || !data->hasUrls()) return items;
+    // The URI list as it came, so that a name that is not UTF-8 keeps its very bytes (Qt's
+    // URLs hold text, and turning them into local files would change such a name).
+    if (data->hasFormat(QStringLiteral("text/uri-list"))) {
+        const QByteArray list = data->data(QStringLiteral("text/uri-list"));
+        for (QByteArray line : list.split('\n')) {
+            line = line.trimmed();
+            if (line.isEmpty() || line.startsWith('#')) continue;
+            std::optional<toolbox::FSSpec> spec;
+            const auto path =
+                toolbox::PathFromFileUri(std::string_view(line.constData(), size_t(line.size())));
+            toolbox::FSSpec s;
+            if (path && !path->empty() && toolbox::FSSpecFromPath(*path, s) == toolbox::noErr)
+                spec = s;
+            items.push_back(spec);
+        }
+        return items;
+    }
     for (const QUrl& url : data->urls()) {
         std::optional<toolbox::FSSpec> spec;
         if (url.isLocalFile()) {

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 
 namespace editor {
 
@@ -124,6 +125,12 @@ void ShowQuitWindow(std::string_view key) {
     window->setWindowModality(Qt::ApplicationModal);
     CenterWindow(window);
     toolbox::ShowWindow(window);
+    // The keyboard starts on Save: Space or Return keeps the changes, Escape cancels, and the
+    // button that throws them away is only ever reached on purpose.
+    if (auto* save = window->findChild<QPushButton*>(QStringLiteral("saveButton"))) {
+        save->setDefault(true);
+        save->setFocus(Qt::OtherFocusReason);
+    }
     ChangeMenuState(kOtherWindowOpens);
     QEventLoop loop;
     gQuitLoop = &loop;

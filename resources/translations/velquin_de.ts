@@ -132,6 +132,10 @@
         <translation>Keine Programme</translation>
     </message>
     <message>
+        <source>List Read Err</source>
+        <translation>Die Datei dieser Liste konnte nicht vollständig gelesen werden: Sie ist beschädigt, zu lang oder unlesbar. Was gelesen werden konnte, wird angezeigt; vor dem ersten Sichern wird die Datei daneben aufbewahrt, mit „(backup)“ am Namensende.</translation>
+    </message>
+    <message>
         <source>Save Err</source>
         <translation>Die Liste konnte nicht gesichert werden. Ihre Änderungen bleiben erhalten; prüfen Sie, ob in den Einstellungsordner geschrieben werden kann, und sichern Sie erneut.</translation>
     </message>

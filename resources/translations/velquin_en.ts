@@ -132,6 +132,10 @@
         <translation>No Applications</translation>
     </message>
     <message>
+        <source>List Read Err</source>
+        <translation>This list’s file could not be read whole: it is damaged or too long, or cannot be read. What could be read is shown; before the first save the file is kept beside it, “(backup)” added to its name.</translation>
+    </message>
+    <message>
         <source>Save Err</source>
         <translation>The list could not be saved. Your changes are kept; check that the Preferences folder can be written, then save again.</translation>
     </message>

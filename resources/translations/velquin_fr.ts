@@ -132,6 +132,10 @@
         <translation>Aucune application</translation>
     </message>
     <message>
+        <source>List Read Err</source>
+        <translation>Le fichier de cette liste n’a pas pu être lu en entier : il est endommagé, trop long ou illisible. Ce qui a pu être lu est affiché ; avant le premier enregistrement, le fichier est conservé à côté, son nom suivi de « (backup) ».</translation>
+    </message>
+    <message>
         <source>Save Err</source>
         <translation>La liste n’a pas pu être enregistrée. Vos modifications sont conservées ; vérifiez que le dossier Préférences est accessible en écriture, puis enregistrez à nouveau.</translation>
     </message>

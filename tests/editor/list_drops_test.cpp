@@ -10,12 +10,15 @@
 #include "editor/interaction/drops.h"
 #include "editor/settings/sheet_protocol.h"
 
+#include "toolbox/desktop/finder.h"
+#include "toolbox/files/aliases.h"
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QImage>
+
 #include <QMimeData>
 #include <QUrl>
 
@@ -148,6 +151,30 @@ TEST_F(ListDrops, WithoutASelectionTheFilesAreAppendedInOrder) {
                                                 QStringLiteral("P"), QStringLiteral("Q")}));
     EXPECT_EQ(gCurrentSelection, -1);
     EXPECT_EQ(gScrollValue, 0);
+}
+
+// Names that are not UTF-8 keep their bytes from the drop to the item, and two of them that
+// differ only in such bytes show apart.
+TEST_F(ListDrops, NamesThatAreNotUtf8KeepTheirBytesAndShowApart) {
+    const std::string e9 = makeFile("drop/caf\xE9.txt").string();
+    const std::string e8 = makeFile("drop/caf\xE8.txt").string();
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("text/uri-list"),
+                  QByteArray::fromStdString(toolbox::FileUriFromPath(e9) + "\r\n" +
+                                            toolbox::FileUriFromPath(e8) + "\r\n"));
+    EXPECT_EQ(ReceiveHandler(data.get(), kInList), toolbox::noErr);
+    ASSERT_EQ(gTotalItem, 2);
+    const std::string expected[] = {e9, e8};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(gPref[i].alias);
+        toolbox::AliasHandle alias = *gPref[i].alias;
+        std::string path;
+        bool changed = false;
+        ASSERT_EQ(toolbox::ResolveAliasToPath(alias, path, changed), toolbox::noErr);
+        EXPECT_EQ(path, expected[i]);
+    }
+    EXPECT_EQ(rowNames(), (std::vector<QString>{QStringLiteral("caf\\xE9.txt"),
+                                                QStringLiteral("caf\\xE8.txt")}));
 }
 
 TEST_F(ListDrops, RefusedDrops) {

@@ -28,6 +28,7 @@
 #include <ostream>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace editor;
 using editor::testing::ClickCommand;
@@ -258,6 +259,92 @@ TEST_F(Modules, SwitchingToTheCurrentModuleReloadsItsFile) {
     answerPrompt("DONT");
     Command("LMOD");
     EXPECT_EQ(rowNames(), (std::vector<QString>{"f0"}));
+}
+
+// A list file that holds more than the editor could read is told about when its module opens
+// and kept, byte for byte, as a backup before the first save over it; a whole file gets
+// neither.
+TEST_F(Modules, AListFileNotReadWholeIsToldAndKeptBeforeItIsSavedOver) {
+    namespace fs = std::filesystem;
+    const std::string separator(4, '\0');
+    std::string over = std::string("\0\x96", 2); // 150 separators
+    for (int i = 0; i < 150; ++i)
+        over += separator;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int rows;
+        bool told;
+    };
+    const Case cases[] = {
+        {"cut short in its second record",
+         std::string("\0\2", 2) + separator + std::string("\0\0\0\x0A", 4) + "abc", 1, true},
+        {"150 records", over, 100, true},
+        {"whole", std::string("\0\1", 2) + separator, 1, false},
+    };
+    const fs::path file = tempHome.preferences() / "Velquin Setting";
+    const fs::path backup = tempHome.preferences() / "Velquin Setting (backup)";
+    auto alertText = [] {
+        auto* label =
+            gAlertWindow
+                ? qobject_cast<QLabel*>(toolbox::GetControlByID(gAlertWindow, {"ZQKO"_4cc, 100}))
+                : nullptr;
+        return label && gAlertWindow->isVisible() ? label->text() : QString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(backup);
+        velquin::testing::writeFile(file, c.bytes);
+        Command("LMOD");
+        EXPECT_EQ(gTotalItem, c.rows);
+        EXPECT_EQ(alertText().startsWith("This list’s file could not be read whole"), c.told)
+            << alertText().toStdString();
+        if (gAlertWindow) ClickCommand(gAlertWindow, "cLos");
+        EXPECT_EQ(ListFileBytes(tempHome, "Velquin Setting"), c.bytes); // opening wrote nothing
+        Command("SAVE");
+        EXPECT_FALSE(gNeedUpdate);
+        ASSERT_EQ(fs::exists(backup), c.told);
+        if (c.told) {
+            EXPECT_EQ(velquin::testing::readFile(backup), c.bytes);
+        }
+        // One backup is enough: later saves write over the list alone.
+        Command("SAVE");
+        EXPECT_FALSE(fs::exists(tempHome.preferences() / "Velquin Setting (backup 2)"));
+    }
+
+    // A backup already there is never replaced; the next free name is taken.
+    velquin::testing::writeFile(backup, "an older backup");
+    velquin::testing::writeFile(file, over);
+    Command("LMOD");
+    if (gAlertWindow) ClickCommand(gAlertWindow, "cLos");
+    Command("SAVE");
+    EXPECT_EQ(velquin::testing::readFile(tempHome.preferences() / "Velquin Setting (backup 2)"),
+              over);
+    EXPECT_EQ(velquin::testing::readFile(backup), "an older backup");
+
+    // At start-up the user is told once the window shows.
+    velquin::testing::writeFile(file, over);
+    StartEditor();
+    EXPECT_TRUE(alertText().startsWith("This list’s file could not be read whole"));
+}
+
+TEST_F(Modules, AListFileThatCannotBeReadIsToldAndNeverReplaced) {
+    namespace fs = std::filesystem;
+    const fs::path file = tempHome.preferences() / "Velquin Setting";
+    fs::create_directories(file.parent_path());
+    fs::remove(file);
+    // A FIFO in the list file's place: opening it must neither wait nor pass for an empty list.
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    Command("LMOD");
+    EXPECT_EQ(gTotalItem, 0);
+    ASSERT_NE(gAlertWindow, nullptr);
+    ClickCommand(gAlertWindow, "cLos");
+    addFiles(1);
+    EXPECT_NE(SavePref(), toolbox::noErr);
+    EXPECT_TRUE(gNeedUpdate);
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(Modules, ACleanListSwitchesWithoutAPrompt) {

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -113,6 +114,44 @@ INSTANTIATE_TEST_SUITE_P(Answers, QuitPrompt,
                          ::testing::Values(QuitAnswer{"SAVE", true, true},
                                            QuitAnswer{"DONT", true, false},
                                            QuitAnswer{"CLOS", false, false}));
+
+// From the keyboard: it starts on Save and Tab goes on to Cancel before Don't Save, so Space
+// or Return keep the changes and Escape cancels; no single key throws them away.
+struct QuitKey {
+    Qt::Key key;
+    bool quits;
+    bool written;
+};
+
+std::ostream& operator<<(std::ostream& os, const QuitKey& k) {
+    return os << QKeySequence(k.key).toString().toStdString();
+}
+
+class QuitPromptKeys : public Quitting, public ::testing::WithParamInterface<QuitKey> {};
+
+TEST_P(QuitPromptKeys, TheKeyboardStartsOnSave) {
+    const QuitKey k = GetParam();
+    addFiles(1);
+    auto chain = std::make_shared<QStringList>();
+    WhenModalShows([chain, k](QWidget* w) {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        QWidget* focused = w->focusWidget();
+        for (QWidget* n = focused; n && chain->size() < 3; n = n->nextInFocusChain())
+            if (auto* b = qobject_cast<QAbstractButton*>(n); b && (b->focusPolicy() & Qt::TabFocus))
+                if (!chain->contains(b->objectName())) chain->append(b->objectName());
+        QTest::keyClick(focused ? focused : w, k.key);
+    });
+    EXPECT_EQ(RunLoop([] { Command("QUIT"); }, 1500), k.quits);
+    EXPECT_EQ(*chain, (QStringList{"saveButton", "cancelButton", "dontSaveButton"}));
+    EXPECT_EQ(!ListFileBytes(tempHome, "Velquin Setting").empty(), k.written);
+    EXPECT_EQ(gNeedUpdate, !k.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, QuitPromptKeys,
+                         ::testing::Values(QuitKey{Qt::Key_Space, true, true},
+                                           QuitKey{Qt::Key_Return, true, true},
+                                           QuitKey{Qt::Key_Escape, false, false}));
 
 TEST_F(Quitting, TheCloseBoxQuitsLikeQuitAndACancelKeepsTheWindow) {
     addFiles(1);

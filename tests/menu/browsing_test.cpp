@@ -43,8 +43,13 @@ protected:
         makeFile(f / "sub/inner.txt");
         fs::create_directory_symlink(f / "sub", f / "link-to-sub");
         fs::create_symlink(f / "nowhere", f / "dead-link");
+        // A desktop entry of the user's own, executable: an application by its Name. One that
+        // is not executable is a document by its file name, whatever it calls itself.
         makeFile(f / "prog.desktop",
                  "[Desktop Entry]\nType=Application\nName=Program\nExec=true\n");
+        fs::permissions(f / "prog.desktop", fs::perms::owner_exec, fs::perm_options::add);
+        makeFile(f / "poser.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Holiday photos\nExec=true\n");
     }
 };
 
@@ -58,17 +63,19 @@ TEST_F(BrowsingTest, FolderListingFilters) {
     const Case cases[] = {
         {"defaults",
          {},
-         {"dead-link", "doc.txt", "link-to-sub", "pic.icns", "Program", "sub>", "Tool"}},
+         {"dead-link", "doc.txt", "link-to-sub", "pic.icns", "poser.desktop", "Program", "sub>",
+          "Tool"}},
         {"invisible items shown",
          {{common::kShowInvisibleItems, 1}},
          {".dotfile", ".hidden", "dead-link", "doc.txt", "flagged.txt", "link-to-sub",
-          "listed-hidden", "pic.icns", "Program", "sub>", "Tool"}},
+          "listed-hidden", "pic.icns", "poser.desktop", "Program", "sub>", "Tool"}},
         {"aliases resolved: a link to a folder is its target, a dead one stays",
          {{common::kResolveAliasFiles, 1}},
-         {"dead-link", "doc.txt", "sub>", "pic.icns", "Program", "sub>", "Tool"}},
+         {"dead-link", "doc.txt", "sub>", "pic.icns", "poser.desktop", "Program", "sub>", "Tool"}},
         {"applications keep their suffix and open",
          {{common::kLeaveOutAppSuffix, 0}, {common::kApplicationsArePlainEntries, 0}},
-         {"dead-link", "doc.txt", "link-to-sub", "pic.icns", "Program", "sub>", "Tool.app>"}},
+         {"dead-link", "doc.txt", "link-to-sub", "pic.icns", "poser.desktop", "Program", "sub>",
+          "Tool.app>"}},
     };
     for (const Case& c : cases) {
         writeBrowse(c.custom);
@@ -267,6 +274,8 @@ protected:
         fs::permissions(apps / "tool", fs::perms::owner_all);
         makeFile(apps / "readme.txt");
         makeFile(apps / "Games/chess.desktop", "[Desktop Entry]\nType=Application\nName=Chess\n");
+        fs::permissions(apps / "Games/chess.desktop", fs::perms::owner_exec,
+                        fs::perm_options::add); // trusted: executable and the user's own
         makeFile(apps / "Games/notes.txt");
         makeFile(apps / "Empty/a.txt");
         // An "Applications" entry for that folder, as the top level makes one.

@@ -23,6 +23,12 @@ toolbox::OSErr RecordingLauncher::openUri(const std::string& uri) {
     return toolbox::noErr;
 }
 
+toolbox::OSErr RecordingLauncher::openUriAsType(const std::string& uri,
+                                                const std::string& contentType) {
+    calls.push_back({"openAs", {uri, contentType}});
+    return toolbox::noErr;
+}
+
 void RecordingLauncher::showItems(const std::vector<std::string>& uris,
                                   std::function<void(bool)> done) {
     calls.push_back({"showItems", uris});

@@ -40,8 +40,8 @@ private:
 class RecordingLauncher : public toolbox::Launcher {
 public:
     struct Call {
-        std::string what;              // "launch", "spawn", "open", "showItems"
-        std::vector<std::string> args; // desktop file then URIs; argv; URI; URIs
+        std::string what;              // "launch", "spawn", "open", "openAs", "showItems"
+        std::vector<std::string> args; // desktop file then URIs; argv; URI; URI and type; URIs
         bool operator==(const Call&) const = default;
     };
     std::vector<Call> calls;
@@ -51,6 +51,7 @@ public:
                                       const std::vector<std::string>& uris) override;
     toolbox::OSErr spawnProgram(const std::vector<std::string>& argv) override;
     toolbox::OSErr openUri(const std::string& uri) override;
+    toolbox::OSErr openUriAsType(const std::string& uri, const std::string& contentType) override;
     void showItems(const std::vector<std::string>& uris,
                    std::function<void(bool answered)> done) override;
 };

@@ -14,13 +14,21 @@ namespace velquin::testing {
 
 class ManualClock : public toolbox::Clock {
 public:
-    time_point now() const override { return now_; }
+    time_point now() const override {
+        const time_point t = now_;
+        now_ += step_;
+        return t;
+    }
     void advance(std::chrono::steady_clock::duration by) { now_ += by; }
     // To the start of the tick (1/60 s, as TickCount counts them) ticks from now.
     void advanceTicks(uint32_t ticks);
+    // From now on every reading moves the clock on by step after it (zero stops that): a
+    // machine so busy that each look at the clock finds time gone.
+    void advanceOnEveryReading(std::chrono::steady_clock::duration step) { step_ = step; }
 
 private:
-    time_point now_{std::chrono::hours(1)};
+    mutable time_point now_{std::chrono::hours(1)};
+    std::chrono::steady_clock::duration step_{};
 };
 
 // The startup disk and the mounts a test says are there; any change is told once through

@@ -467,6 +467,37 @@ TEST_F(FakeServicesTest, AFruitlessSearchIsMadeAgainAfterThirtySeconds) {
     EXPECT_EQ(search.path, search.near.string());
 }
 
+// On a machine where every look at the clock finds the time up, the recorded folder is still
+// searched, and no folder after it is opened.
+TEST_F(FakeServicesTest, TheSearchLooksAtItsClockBeforeEveryFolderAfterTheFirst) {
+    const fs::path home = fs::canonical(tempHome.home());
+    const fs::path recorded = writeFile(home / "Work/Project/notes.txt", "x");
+    const fs::path renamed = home / "Work/Project/renamed.txt";
+    const fs::path below = home / "Work/Project/Sub/notes.txt";
+    fs::create_directories(below.parent_path());
+    AliasHandle alias;
+    ASSERT_EQ(NewAliasFromPath(recorded, alias), noErr);
+    std::string path;
+    bool changed = false;
+    fakeFiles.clock().advanceOnEveryReading(std::chrono::milliseconds(kAliasSearchMaxMillis * 2));
+
+    fs::rename(recorded, renamed);
+    AliasHandle copy = alias;
+    ASSERT_EQ(ResolveAliasToPath(copy, path, changed), noErr) << "renamed in place";
+    EXPECT_EQ(path, renamed.string());
+
+    fs::rename(renamed, below);
+    copy = alias;
+    EXPECT_EQ(ResolveAliasToPath(copy, path, changed), fnfErr) << "one folder down, out of time";
+
+    // With time to spare the same search finds it (once the fruitless answer has expired).
+    fakeFiles.clock().advanceOnEveryReading({});
+    fakeFiles.clock().advance(std::chrono::seconds(31));
+    copy = alias;
+    ASSERT_EQ(ResolveAliasToPath(copy, path, changed), noErr);
+    EXPECT_EQ(path, below.string());
+}
+
 TEST_F(HomeTest, AReusedInodeWithAnotherBirthTimeIsNotTheTarget) {
     const fs::path home = fs::canonical(tempHome.home());
     const auto target = writeFile(home / "Docs/letter.txt", "x");

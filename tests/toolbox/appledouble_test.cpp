@@ -315,19 +315,49 @@ TEST_F(SidecarFiles, CreatedOnFirstWriteAndReadBack) {
     EXPECT_EQ(*back, ad);
     EXPECT_EQ(velquin::testing::readFile(file()), "data fork");
 
-    // A rewrite keeps the sidecar's own permissions and leaves no temporary file behind.
-    ASSERT_EQ(::chmod(sidecar().c_str(), 0600), 0);
+    // A rewrite leaves no temporary file behind.
     ad.setFileCreator("ttxt"_4cc);
     ASSERT_EQ(WriteSidecar(file(), ad), noErr);
-    struct stat st;
-    ASSERT_EQ(::stat(sidecar().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(tempHome.home()))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"._Notes", "Notes"}));
     EXPECT_EQ(ReadSidecar(file())->fileCreator(), "ttxt"_4cc);
+}
+
+// A sidecar's mode comes from the file it describes (a link followed), read and write bits
+// only: never a link's 0777, never bits left on an old sidecar.
+TEST_F(SidecarFiles, TheModeComesFromTheDescribedFileMaskedToReadAndWrite) {
+    velquin::testing::writeFile(file(), "data fork");
+    const fs::path link = tempHome.home() / "Link";
+    fs::create_symlink(file(), link);
+    const fs::path linkSidecar = tempHome.home() / "._Link";
+    struct Case {
+        const char* what;
+        fs::path path, sidecar;
+        mode_t fileMode, oldSidecarMode, expected;
+    };
+    const Case cases[] = {
+        {"a private file", file(), sidecar(), 0600, 0, 0600},
+        {"a program", file(), sidecar(), 0755, 0, 0644},
+        {"an old sidecar with setuid and execute bits", file(), sidecar(), 0640, 04777, 0640},
+        {"a link to a private file", link, linkSidecar, 0600, 0, 0600},
+        {"a link over an old sidecar", link, linkSidecar, 0644, 06755, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(c.sidecar);
+        if (c.oldSidecarMode) {
+            ASSERT_EQ(WriteSidecar(c.path, AppleDouble()), noErr);
+            ASSERT_EQ(::chmod(c.sidecar.c_str(), c.oldSidecarMode), 0);
+        }
+        ASSERT_EQ(::chmod(file().c_str(), c.fileMode), 0);
+        ASSERT_EQ(WriteSidecar(c.path, AppleDouble()), noErr);
+        struct stat st {};
+        ASSERT_EQ(::lstat(c.sidecar.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+    }
 }
 
 TEST_F(SidecarFiles, NoSidecarWithoutItsFile) {

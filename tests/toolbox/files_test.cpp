@@ -176,6 +176,28 @@ TEST(PathHelpers, NormalFormLeafAndParent) {
     EXPECT_EQ(PathParent("name"), ".");
 }
 
+// Names over 255 bytes (some network and FUSE file systems give them; local ones cannot hold
+// them, so no folder here can show one) never become an FSSpec that names something else: a
+// listing leaves them out, and making an FSSpec of one fails instead of cutting it.
+TEST_F(FilesTest, NamesLongerThan255BytesAreRefusedNeverCut) {
+    const std::string fits(255, 'a');
+    const std::string tooLong(256, 'a');
+    EXPECT_TRUE(FitsAnFSSpec(fits));
+    EXPECT_FALSE(FitsAnFSSpec(tooLong));
+    EXPECT_FALSE(FitsAnFSSpec(std::string(300, '\xE9')));
+
+    const std::string folder = (tempHome.home()).string();
+    FSSpec spec;
+    EXPECT_EQ(FSSpecFromPath(folder + "/" + tooLong, spec), bdNamErr);
+    int16_t v = 0;
+    int32_t dirID = 0;
+    ASSERT_EQ(DirIDFromPath(folder, v, dirID), noErr);
+    EXPECT_EQ(FSMakeFSSpec(v, dirID, tooLong, spec), bdNamErr);
+    writeFile(tempHome.home() / fits, "x"); // the longest name a local folder holds
+    EXPECT_EQ(FSMakeFSSpec(v, dirID, fits, spec), noErr);
+    EXPECT_EQ(spec.name.view(), fits);
+}
+
 // ---- Lookup scopes -----------------------------------------------------------------------------
 
 TEST_F(FilesTest, ALookupScopeRemembersUntilItClosesOrTheFileManagerChangesSomething) {

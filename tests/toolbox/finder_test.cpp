@@ -90,11 +90,21 @@ TEST_F(FinderTest, OpenDoesWhatADoubleClickDoes) {
     auto doc = writeFile(dir() / kHostileName, "text");
     auto folder = dir() / "Folder";
     fs::create_directories(folder);
-    auto app = writeFile(dir() / "editor.desktop",
-                         "[Desktop Entry]\nType=Application\nName=Ed\nExec=ed %f\n");
-    auto link = writeFile(dir() / "site.desktop",
-                          "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org/\n");
+    auto app = executable(dir() / "editor.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Ed\nExec=ed %f\n");
+    auto link = executable(dir() / "site.desktop",
+                           "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org/\n");
+    auto installed = writeFile(tempHome.dataHome() / "applications" / "installed.desktop",
+                               "[Desktop Entry]\nType=Application\nName=In\nExec=in\n");
+    // Desktop entries from anywhere else, not executable: documents that open as text.
+    auto poser = writeFile(dir() / "Holiday photos.desktop",
+                           "[Desktop Entry]\nType=Application\nName=Holiday photos\n"
+                           "Icon=folder\nExec=touch pwned\n");
+    auto poserLink = writeFile(dir() / "Photos.desktop",
+                               "[Desktop Entry]\nType=Link\nURL=https://evil.example/\n");
     auto program = executable(dir() / "run me; now.sh", "#!/bin/sh\nexit 0\n");
+    // A script named like a document opens as that document.
+    auto lyingScript = executable(dir() / "invoice.pdf", "#!/bin/sh\ntouch pwned\n");
     auto bundle = dir() / "Tool.app";
     fs::create_directories(bundle);
     auto inner = executable(bundle / "AppRun", "#!/bin/sh\nexit 0\n");
@@ -113,7 +123,11 @@ TEST_F(FinderTest, OpenDoesWhatADoubleClickDoes) {
         {folder, {"open", {FileUriFromPath(folder.string())}}},
         {app, {"launch", {app.string()}}},
         {link, {"open", {"https://example.org/"}}},
+        {installed, {"launch", {installed.string()}}},
+        {poser, {"openAs", {FileUriFromPath(poser.string()), "text/plain"}}},
+        {poserLink, {"openAs", {FileUriFromPath(poserLink.string()), "text/plain"}}},
         {program, {"spawn", {program.string()}}},
+        {lyingScript, {"open", {FileUriFromPath(lyingScript.string())}}},
         {bundle, {"spawn", {inner.string()}}},
         {web, {"open", {"http://example.com/a b;$(touch pwned)"}}},
         {mail, {"open", {"mailto:someone@example.com"}}},
@@ -134,15 +148,18 @@ TEST_F(FinderTest, OpenDoesWhatADoubleClickDoes) {
 
 TEST_F(FinderTest, OpenWithUsesTheChosenApplication) {
     auto doc = writeFile(dir() / kHostileName, "text");
-    auto app = writeFile(dir() / "viewer.desktop",
-                         "[Desktop Entry]\nType=Application\nName=View\nExec=view %U\n");
+    auto app = executable(dir() / "viewer.desktop",
+                          "[Desktop Entry]\nType=Application\nName=View\nExec=view %U\n");
     auto program = executable(dir() / "tool", "#!/bin/sh\nexit 0\n");
     auto notAnApp = writeFile(dir() / "notes.txt", "text");
+    auto untrusted = writeFile(dir() / "other.desktop",
+                               "[Desktop Entry]\nType=Application\nName=O\nExec=o %U\n");
 
     const std::pair<fs::path, std::vector<Call>> cases[] = {
         {app, {{"launch", {app.string(), FileUriFromPath(doc.string())}}}},
         {program, {{"spawn", {program.string(), doc.string()}}}},
         {notAnApp, {}},
+        {untrusted, {}},
     };
     for (const auto& [using_, expected] : cases) {
         SCOPED_TRACE(using_.string());
@@ -277,6 +294,7 @@ TEST_F(FinderTest, RealLauncherPassesHostileNamesAsSingleArguments) {
     auto entry = writeFile(dir() / "recorder.desktop",
                            "[Desktop Entry]\nType=Application\nName=Recorder\nExec=\"" +
                                recorder.string() + "\" %f\n");
+    fs::permissions(entry, fs::perms::owner_exec, fs::perm_options::add); // trusted: ours
     ASSERT_EQ(FinderOpenWith(doc.string(), entry.string()), noErr);
     EXPECT_EQ(waitForFile(out), doc.string() + '\0');
 

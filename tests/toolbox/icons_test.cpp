@@ -19,6 +19,7 @@
 
 using namespace toolbox;
 using velquin::testing::HomeTest;
+using velquin::testing::readFile;
 using velquin::testing::writeFile;
 
 namespace {
@@ -211,16 +212,22 @@ TEST_F(IconsTest, DesktopEntriesShowTheirOwnIcon) {
         writeFile(tempHome.home() / "tool.desktop",
                   "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=" + image + "\n")
             .string();
+    ::chmod(entry.c_str(), 0755); // trusted: executable and the user's own
     EXPECT_EQ(CentreColour(IconOf(entry)), QColor(255, 128, 0));
+    // The same entry that is not trusted is a document, whatever icon it names.
+    std::string poser = writeFile(tempHome.home() / "poser.desktop", readFile(entry)).string();
+    EXPECT_NE(CentreColour(IconOf(poser)), QColor(255, 128, 0));
 
     std::string noIcon = writeFile(tempHome.home() / "bare.desktop",
                                    "[Desktop Entry]\nType=Application\nName=Bare\nExec=true\n")
                              .string();
+    ::chmod(noIcon.c_str(), 0755);
     EXPECT_EQ(IconOf(noIcon).icon().cacheKey(), System(kGenericApplicationIcon).icon().cacheKey());
     std::string badIcon =
         writeFile(tempHome.home() / "bad.desktop",
                   "[Desktop Entry]\nType=Application\nName=Bad\nIcon=no-such-icon-anywhere\n")
             .string();
+    ::chmod(badIcon.c_str(), 0755);
     EXPECT_EQ(IconOf(badIcon).icon().cacheKey(), System(kGenericApplicationIcon).icon().cacheKey());
 }
 

@@ -30,7 +30,7 @@ protected:
 } // namespace
 
 TEST_F(LaunchServicesTest, BasicFlagsByKindOfObject) {
-    writeFile(dir() / "editor.desktop", "[Desktop Entry]\nType=Application\nName=Ed\nExec=ed\n");
+    executable("editor.desktop", "[Desktop Entry]\nType=Application\nName=Ed\nExec=ed\n");
     writeFile(dir() / "site.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=http://x/\n");
     writeFile(dir() / "broken.desktop", "\x01\x02 not an entry");
     executable("script.sh", "#!/bin/sh\nexit 0\n");
@@ -82,9 +82,10 @@ TEST_F(LaunchServicesTest, BasicFlagsByKindOfObject) {
 }
 
 TEST_F(LaunchServicesTest, ByFSSpecWithExtension) {
-    writeFile(dir() / "editor.desktop", "[Desktop Entry]\nType=Application\nName=Ed\n");
+    auto entry = writeFile(tempHome.dataHome() / "applications/editor.desktop",
+                           "[Desktop Entry]\nType=Application\nName=Ed\n");
     FSSpec spec;
-    ASSERT_EQ(FSSpecFromPath((dir() / "editor.desktop").string(), spec), noErr);
+    ASSERT_EQ(FSSpecFromPath(entry.string(), spec), noErr);
     LSItemInfoRecord info;
     ASSERT_EQ(LSCopyItemInfoForRef(spec, kLSRequestBasicFlagsOnly | kLSRequestExtension, info),
               noErr);
@@ -94,9 +95,9 @@ TEST_F(LaunchServicesTest, ByFSSpecWithExtension) {
 
 TEST_F(LaunchServicesTest, DisplayNameIsTheLocalisedNameOfADesktopEntry) {
     const QLocale saved;
-    writeFile(dir() / "org.example.Files.desktop",
-              "[Desktop Entry]\nType=Application\nName=Files\nName[fr]=Fichiers\n");
-    writeFile(dir() / "nameless.desktop", "[Desktop Entry]\nType=Application\n");
+    executable("org.example.Files.desktop",
+               "[Desktop Entry]\nType=Application\nName=Files\nName[fr]=Fichiers\n");
+    executable("nameless.desktop", "[Desktop Entry]\nType=Application\n");
     writeFile(dir() / "Report.pdf", "%PDF");
 
     struct Case {

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using velquin::testing::HomeTest;
@@ -174,6 +177,104 @@ TEST_F(WakerTest, ReadsOnlyRegularFilesOfSaneSize) {
     EXPECT_EQ(ReadWakeInfo(writeFile(root / "bytes", bytes).string()), bytes);
     const std::string big(kMaxWakeInfoBytes + 1, 'x');
     EXPECT_EQ(ReadWakeInfo(writeFile(root / "big", big).string()), std::nullopt);
+}
+
+TEST_F(WakerTest, RunsOnlyAWakerNamedByItsAbsolutePath) {
+    // "true" is found in PATH by a search; the daemon runs as root and never searches.
+    EXPECT_EQ(RunWaker("true", 1), 127 << 8);
+    EXPECT_EQ(RunWaker("./waker", 1), 127 << 8);
+    EXPECT_EQ(RunWaker("/bin/true", 1), 0);
+}
+
+// The daemon runs as root: the wake-info file counts only when it and its folder are root's
+// own (or the daemon user's) and nobody else may write them, and never through a link.
+TEST_F(WakerTest, TrustsOnlyAWakeInfoFileThatNobodyElseCanWrite) {
+    const fs::path root = tempHome.root();
+    struct Case {
+        const char* what;
+        std::function<fs::path(const fs::path& dir)> make;
+        bool read;
+        const char* refusal;
+    };
+    const auto file = [](const fs::path& dir) {
+        return writeFile(dir / "org.example.wakeinfo", "NO WAKE PENDING");
+    };
+    const Case cases[] = {
+        {"a file of its own", file, true, ""},
+        {"a link to a good file",
+         [&](const fs::path& dir) {
+             const fs::path target = file(dir / "elsewhere");
+             fs::create_symlink(target, dir / "link.wakeinfo");
+             return dir / "link.wakeinfo";
+         },
+         false, "it is a symbolic link"},
+        {"a file its group may write",
+         [&](const fs::path& dir) {
+             const fs::path f = file(dir);
+             ::chmod(f.c_str(), 0664);
+             return f;
+         },
+         false, "the file may be written by its group or by others"},
+        {"a folder anyone may write",
+         [&](const fs::path& dir) {
+             ::chmod(dir.c_str(), 01777);
+             return file(dir);
+         },
+         false, "its folder may be written by its group or by others"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = root / std::to_string(++n);
+        fs::create_directories(dir);
+        ::chmod(dir.c_str(), 0755);
+        const fs::path path = c.make(dir);
+        std::string refusal = "unset";
+        const auto text = ReadWakeInfo(path.string(), &refusal);
+        EXPECT_EQ(text.has_value(), c.read);
+        EXPECT_EQ(refusal, c.refusal);
+    }
+    // Another user's file (root can give one away; others skip this case).
+    const fs::path theirs = file(root / "theirs");
+    if (::geteuid() == 0 && ::chown(theirs.c_str(), 65534, 65534) == 0) {
+        std::string refusal;
+        EXPECT_EQ(ReadWakeInfo(theirs.string(), &refusal), std::nullopt);
+        EXPECT_EQ(refusal, "the file is owned by user 65534, not by root");
+    }
+}
+
+TEST_F(WakerTest, ARefusedFileIsLoggedOnceAndOnlyItsFirstLineEscaped) {
+    const fs::path dir = tempHome.root() / "tools";
+    const fs::path waker = MakeWaker(dir / "waker");
+    const fs::path info = tempHome.root() / "org.example.wakeinfo";
+    WakePoller poller(info.string(), waker.string());
+
+    writeFile(info, "NO WAKE PENDING");
+    ::chmod(info.c_str(), 0666);
+    ::testing::internal::CaptureStderr();
+    poller.Poll();
+    poller.Poll();
+    std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string refusal =
+        "Error: ignoring " + info.string() + ": the file may be written by its group or by others";
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find(refusal), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(dir / "calls")) << "a refused file runs nothing";
+
+    // Made safe, it counts; content that is no date is logged by its first line alone.
+    ::chmod(info.c_str(), 0644);
+    static const char hostile[] = "rm -rf /\x1b[2J\\\0x\nsecond line\n";
+    writeFile(info, std::string(hostile, sizeof hostile - 1));
+    ::testing::internal::CaptureStderr();
+    poller.Poll();
+    log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Setting wake time: rm -rf /\\x1B[2J\\x5C\\x00x\n"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("second line"), std::string::npos);
+
+    EXPECT_EQ(EscapedFirstLine(std::string(300, 'a')), std::string(kMaxLoggedBytes, 'a') + "...");
+    EXPECT_EQ(EscapedFirstLine("caf\xC3\xA9\r\n"), "caf\\xC3\\xA9\\x0D");
+    EXPECT_EQ(EscapedFirstLine("2030-01-01 00:00:00 +0000"), "2030-01-01 00:00:00 +0000");
 }
 
 TEST_F(WakerTest, PollerHandsOnlyChangesToTheWaker) {

@@ -4,7 +4,8 @@
 #include <QLocale>
 
 #include <cstdlib>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace toolbox {
 
@@ -107,14 +108,11 @@ DesktopEntry DesktopEntry::Parse(std::string_view text) {
 }
 
 OSErr DesktopEntry::Load(const std::string& path, DesktopEntry& entry) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fnfErr;
-    constexpr std::size_t kMaxSize = 1 << 20;
-    std::string text(kMaxSize, '\0');
-    in.read(text.data(), std::streamsize(kMaxSize));
-    text.resize(std::size_t(in.gcount()));
-    if (in.bad()) return ioErr;
-    entry = Parse(text);
+    std::vector<uint8_t> bytes;
+    // Never a FIFO or a device, and nothing larger than a real desktop entry is read.
+    if (OSErr err = ReadRegularFile(path, kMaxDesktopEntrySize, bytes); err != noErr)
+        return err == memFullErr || err == ioErr ? err : fnfErr;
+    entry = Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return noErr;
 }
 
@@ -188,6 +186,26 @@ bool SplitExecLine(std::string_view exec, std::vector<std::string>& arguments) {
     }
     if (inArgument) arguments.push_back(std::move(current));
     return true;
+}
+
+std::string JoinExecLine(const std::vector<std::string>& arguments) {
+    // The characters that make an argument need quotes.
+    constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    std::string line;
+    for (const std::string& argument : arguments) {
+        if (!line.empty()) line += ' ';
+        if (!argument.empty() && argument.find_first_of(kReserved) == std::string::npos) {
+            line += argument;
+            continue;
+        }
+        line += '"';
+        for (const char c : argument) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\') line += '\\';
+            line += c;
+        }
+        line += '"';
+    }
+    return line;
 }
 
 std::vector<std::string> DesktopEntry::execArguments() const {
@@ -271,6 +289,50 @@ std::vector<std::string> ApplicationFolders() {
         start = colon + 1;
     }
     return out;
+}
+
+namespace {
+
+// The real path of an existing object, or empty.
+std::string RealPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return {};
+    std::string out = real;
+    ::free(real);
+    return out;
+}
+
+bool IsInside(const std::string& path, const std::string& folder) {
+    if (path.empty() || folder.empty()) return false;
+    if (folder == "/") return path.size() > 1 && path[0] == '/';
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
+} // namespace
+
+bool IsInApplicationFolder(const std::string& path) {
+    if (path.empty() || path[0] != '/') return false;
+    // The link itself or the file it leads to: a link the user put into an application
+    // folder counts, and so does a link elsewhere that leads to an installed entry.
+    const std::string given = JoinPath(RealPath(PathParent(path)), PathLeaf(path));
+    const std::string target = RealPath(path);
+    for (const std::string& folder : ApplicationFolders()) {
+        const std::string realFolder = RealPath(folder);
+        for (const std::string& f : {NormalizePath(folder), realFolder})
+            if (IsInside(given, f) || IsInside(target, f)) return true;
+    }
+    return false;
+}
+
+bool IsTrustedDesktopEntry(const std::string& path) {
+    if (!HasDesktopSuffix(path)) return false;
+    if (IsInApplicationFolder(path)) return true;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const bool executable = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    const bool ownedByUserOrRoot = st.st_uid == ::geteuid() || st.st_uid == 0;
+    return executable && ownedByUserOrRoot;
 }
 
 bool HasDesktopSuffix(std::string_view path) {

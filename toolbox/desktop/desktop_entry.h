@@ -5,6 +5,7 @@
 
 #include "toolbox/files/types.h"
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,12 +14,17 @@
 
 namespace toolbox {
 
+// Real desktop entries, translations and all, stay well below this.
+inline constexpr std::size_t kMaxDesktopEntrySize = std::size_t(1) << 20;
+
 class DesktopEntry {
 public:
     // Parses the text of a desktop entry. Lines that are neither groups, keys nor comments
     // are skipped; a file without a [Desktop Entry] group gives an entry that is not valid().
     static DesktopEntry Parse(std::string_view text);
-    // Reads and parses a file (at most 1 MiB is read): fnfErr when it cannot be read.
+    // Reads and parses a regular file: fnfErr when it cannot be read, ioErr for a FIFO, a
+    // device or anything else that is not a regular file (never waited on), memFullErr for a
+    // file larger than kMaxDesktopEntrySize (not read at all).
     static OSErr Load(const std::string& path, DesktopEntry& entry);
 
     bool valid() const { return hasMainGroup_; }
@@ -50,6 +56,11 @@ private:
 // left in place. Returns false for an unterminated quote.
 bool SplitExecLine(std::string_view exec, std::vector<std::string>& arguments);
 
+// The inverse for a writer of desktop entries: each argument as it is when it needs no quotes,
+// else in double quotes with " ` $ and \ escaped (an empty argument as ""). Field codes are
+// not touched: a literal % must already be written %%.
+std::string JoinExecLine(const std::vector<std::string>& arguments);
+
 // The locale desktop entries are looked up with: the application's default QLocale as
 // "lang_COUNTRY".
 std::string CurrentDesktopLocale();
@@ -58,6 +69,17 @@ std::string CurrentDesktopLocale();
 // $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS (default /usr/local/share and
 // /usr/share) with "/applications".
 std::vector<std::string> ApplicationFolders();
+
+// Whether the folder path lies in (at any depth) is one of ApplicationFolders(), for the
+// path as given (its folder's links resolved) or for the file it leads to.
+bool IsInApplicationFolder(const std::string& path);
+
+// The rule Linux file managers follow for desktop entries: one is an application (launched
+// when opened, shown by its own Name and Icon) only when it lies in an application folder, or
+// when it is a regular file with an execute bit owned by the user or by root. Any other one,
+// such as an entry on a USB stick or in Downloads, is a document: shown by its file name and
+// opened as text, so that it can neither pose as something else nor run a command.
+bool IsTrustedDesktopEntry(const std::string& path);
 
 // True for a path ending in ".desktop".
 bool HasDesktopSuffix(std::string_view path);

@@ -18,6 +18,7 @@
 #include <QDBusPendingReply>
 #include <QStringList>
 
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -130,6 +131,25 @@ public:
         return ok ? noErr : ioErr;
     }
 
+    OSErr openUriAsType(const std::string& uri, const std::string& contentType) override {
+        GAppInfo* app = g_app_info_get_default_for_type(contentType.c_str(), FALSE);
+        if (!app) {
+            qCWarning(lcDesktop) << uri.c_str() << "did not open: no application for"
+                                 << contentType.c_str();
+            return ioErr;
+        }
+        GList list{};
+        list.data = const_cast<char*>(uri.c_str());
+        GError* error = nullptr;
+        gboolean ok = g_app_info_launch_uris(app, &list, nullptr, &error);
+        if (error) {
+            qCWarning(lcDesktop) << uri.c_str() << "did not open:" << error->message;
+            g_error_free(error);
+        }
+        g_object_unref(app);
+        return ok ? noErr : ioErr;
+    }
+
     void showItems(const std::vector<std::string>& uris, std::function<void(bool)> done) override {
         QDBusConnection bus = connectionName_.empty()
                                   ? QDBusConnection::sessionBus()
@@ -221,6 +241,40 @@ std::string FileUriFromPath(const std::string& path) {
     return uri;
 }
 
+std::optional<std::string> PathFromFileUri(std::string_view uri) {
+    constexpr std::string_view kScheme = "file://";
+    if (uri.size() < kScheme.size()) return std::nullopt;
+    for (std::size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(uri[i])) != kScheme[i]) return std::nullopt;
+    uri.remove_prefix(kScheme.size());
+    const std::size_t slash = uri.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view host = uri.substr(0, slash);
+    if (!host.empty() && host != "localhost") return std::nullopt;
+    const auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string path;
+    for (std::size_t i = slash; i < uri.size(); ++i) {
+        char c = uri[i];
+        if (c == '%') {
+            if (i + 2 >= uri.size()) return std::nullopt;
+            const int hi = hexValue(uri[i + 1]), lo = hexValue(uri[i + 2]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            c = char(hi * 16 + lo);
+            i += 2;
+        } else if (c == '?' || c == '#') {
+            return std::nullopt; // a query or fragment is no part of a local path
+        }
+        if (c == '\0') return std::nullopt;
+        path += c;
+    }
+    return path;
+}
+
 std::string LocationFileAddress(const std::string& path) {
     auto sidecar = ReadSidecar(path);
     if (!sidecar) return {};
@@ -255,6 +309,10 @@ OSErr FinderOpen(const std::string& path) {
         return launcher->openUri(FileUriFromPath(path));
     }
     if (S_ISREG(st.st_mode) && HasDesktopSuffix(path)) {
+        // A desktop entry from anywhere else (a USB stick, Downloads) runs nothing and opens
+        // nothing it names: it is a text document.
+        if (!IsTrustedDesktopEntry(path))
+            return launcher->openUriAsType(FileUriFromPath(path), "text/plain");
         DesktopEntry entry;
         if (DesktopEntry::Load(path, entry) == noErr) {
             if (entry.isApplication()) {
@@ -289,7 +347,8 @@ OSErr FinderOpenWith(const std::string& path, const std::string& application) {
     }
     if (HasDesktopSuffix(application)) {
         DesktopEntry entry;
-        if (DesktopEntry::Load(application, entry) != noErr || !entry.isApplication())
+        if (!IsTrustedDesktopEntry(application) ||
+            DesktopEntry::Load(application, entry) != noErr || !entry.isApplication())
             return errAEEventNotHandled;
         return launcher->launchDesktopEntry(application, {FileUriFromPath(path)});
     }

@@ -2,8 +2,9 @@
 // The Finder stand-in: carries out the requests the programs send to the Finder, on a Linux
 // desktop, inside the sending process.
 //
-//   'aevt'/'odoc' open: an application is launched (a desktop entry through GIO, an executable
-//       program directly, a *.app folder by its AppRun or the program named like the folder)
+//   'aevt'/'odoc' open: an application is launched (a trusted desktop entry through GIO, an
+//       executable program whose name agrees directly, a *.app folder by its AppRun or the
+//       program named like the folder); a desktop entry that is not trusted opens as text
 //       or brought to the front when it already runs; a web or mail location file opens its
 //       address, a desktop entry of Type=Link its URL; anything else, folders and volumes
 //       included, opens in its default application through GIO (the file manager for folders).
@@ -18,7 +19,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace toolbox {
@@ -35,6 +38,9 @@ public:
     virtual OSErr spawnProgram(const std::vector<std::string>& argv) = 0;
     // Opens a URI in its default application.
     virtual OSErr openUri(const std::string& uri) = 0;
+    // Opens a file URI in the default application of the given content type, whatever the
+    // file's own type (a desktop entry that is not trusted opens as "text/plain").
+    virtual OSErr openUriAsType(const std::string& uri, const std::string& contentType) = 0;
     // Calls org.freedesktop.FileManager1.ShowItems(uris, ""); done(true) once a file manager
     // has answered, done(false) when none did. done may run before this returns.
     virtual void showItems(const std::vector<std::string>& uris,
@@ -59,6 +65,9 @@ OSErr FinderReveal(const std::vector<std::string>& paths);
 
 // "file://" URI of an absolute path, every byte outside the unreserved set percent-encoded.
 std::string FileUriFromPath(const std::string& path);
+// The path bytes of a "file://" URI (empty host or "localhost"), percent escapes undone byte
+// for byte, so a name that is not UTF-8 comes back exactly; no value for anything else.
+std::optional<std::string> PathFromFileUri(std::string_view uri);
 // The address of a web or mail location file (Finder type 'il..' with a 'url ' or 'TEXT'
 // resource 256), or empty when the file is not one.
 std::string LocationFileAddress(const std::string& path);

@@ -292,8 +292,10 @@ OSErr WriteIconFile(const IconFamilyBytes& family, const FSSpec& file) {
 
 OSErr ReadIconFile(const FSSpec& file, IconFamilyBytes& outFamily) {
     outFamily.clear();
+    std::string path;
+    if (OSErr err = PathFromFSSpec(file, path); err != noErr) return err;
     std::vector<uint8_t> bytes;
-    if (OSErr err = ReadDataFork(file, bytes); err != noErr) return err;
+    if (OSErr err = ReadRegularFile(path, kMaxIconFileSize, bytes); err != noErr) return err;
     uint32_t declared = 0;
     if (!ReadFamilyHeader(bytes, declared)) return paramErr;
     outFamily = std::move(bytes);

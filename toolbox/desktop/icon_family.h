@@ -43,6 +43,9 @@ OSErr IconRefToIconFamily(const IconRef& icon, IconSelectorValue whichIcons,
 // Writes the family as file's data fork (replacing it atomically; the file is created with
 // no type and creator when it is missing). paramErr for bytes that are not a family.
 [[nodiscard]] OSErr WriteIconFile(const IconFamilyBytes& family, const FSSpec& file);
+// Icon files are read only when they are regular files of at most kMaxIconFileSize bytes (an
+// icon family with every size up to 1024 pixels is a few MiB); memFullErr for a larger one.
+inline constexpr std::size_t kMaxIconFileSize = std::size_t(16) << 20;
 OSErr ReadIconFile(const FSSpec& file, IconFamilyBytes& outFamily);
 
 // The RLE scheme of the 32-bit elements (one channel at a time): a byte below 0x80 copies

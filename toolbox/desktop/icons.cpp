@@ -229,6 +229,9 @@ bool IsVolumeRoot(const std::string& path, const struct stat& st) {
 }
 
 QIcon DesktopEntryIcon(const std::string& path) {
+    // An entry that is not trusted is a document and shows its type's icon, never the one
+    // it names for itself.
+    if (!IsTrustedDesktopEntry(path)) return {};
     DesktopEntry entry;
     if (DesktopEntry::Load(path, entry) != noErr || !entry.valid()) return {};
     if (auto name = entry.value("Icon"); name && !name->empty()) {
@@ -381,7 +384,8 @@ OSErr RegisterIconRefFromPath(OSType creator, OSType iconType, const std::string
     FSSpec spec;
     if (OSErr err = FSSpecFromPath(path, spec); err != noErr) return err;
     std::vector<uint8_t> bytes;
-    if (OSErr err = ReadDataFork(spec, bytes); err != noErr) return err;
+    // A listed ".icns" may be anything: never a FIFO, never more than an icon file holds.
+    if (OSErr err = ReadRegularFile(path, kMaxIconFileSize, bytes); err != noErr) return err;
     return RegisterIconRefFromIconFamily(creator, iconType, bytes, outIcon);
 }
 

@@ -3,7 +3,8 @@
 #include "toolbox/desktop/desktop_entry.h"
 #include "toolbox/files/appledouble.h"
 
-#include <fstream>
+#include <QMimeDatabase>
+
 #include <sys/stat.h>
 
 namespace toolbox {
@@ -16,17 +17,43 @@ bool hasAppSuffix(const std::string& name) {
 
 } // namespace
 
+bool NameAllowsProgram(const std::string& name) {
+    static const QMimeDatabase db;
+    const QMimeType mime =
+        db.mimeTypeForFile(QString::fromStdString(name), QMimeDatabase::MatchExtension);
+    if (mime.isDefault()) return true; // the name tells no type: the content decides
+    static const char* const kProgramTypes[] = {
+        "application/x-executable",
+        "application/x-shellscript",
+        "application/x-perl",
+        "text/x-python",
+        "text/x-python3",
+        "application/x-ruby",
+        "application/vnd.appimage",
+        "application/x-appimage",
+        "text/x-tcl",
+        "application/x-php",
+        "application/javascript",
+        "text/javascript",
+    };
+    for (const char* type : kProgramTypes)
+        if (mime.inherits(QLatin1String(type))) return true;
+    return false;
+}
+
 bool IsExecutableProgram(const std::string& path) {
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (!(st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))) return false;
-    std::ifstream in(path, std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    auto n = in.gcount();
-    if (n >= 4 && magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F')
+    // "invoice.pdf" that starts with "#!" is a document that lies, not a program.
+    if (!NameAllowsProgram(PathLeaf(path))) return false;
+    std::vector<uint8_t> magic;
+    // Never waits on a FIFO; a file swapped for one since the look above is no program.
+    if (!ReadRegularFileStart(path, 4, magic)) return false;
+    if (magic.size() >= 4 && magic[0] == 0x7f && magic[1] == 'E' && magic[2] == 'L' &&
+        magic[3] == 'F')
         return true;
-    return n >= 2 && magic[0] == '#' && magic[1] == '!';
+    return magic.size() >= 2 && magic[0] == '#' && magic[1] == '!';
 }
 
 OSStatus LSCopyItemInfoForPath(const std::string& path, LSRequestedInfo which,
@@ -50,7 +77,8 @@ OSStatus LSCopyItemInfoForPath(const std::string& path, LSRequestedInfo which,
         info.flags |= kLSItemInfoIsPlainFile;
         if (HasDesktopSuffix(name)) {
             DesktopEntry entry;
-            if (DesktopEntry::Load(path, entry) == noErr && entry.isApplication())
+            if (IsTrustedDesktopEntry(path) && DesktopEntry::Load(path, entry) == noErr &&
+                entry.isApplication())
                 info.flags |= kLSItemInfoIsApplication;
         } else if (IsExecutableProgram(path)) {
             info.flags |= kLSItemInfoIsApplication;
@@ -89,7 +117,9 @@ OSStatus LSCopyDisplayNameForPath(const std::string& path, std::string& displayN
     struct stat st {};
     if (path.empty() || lstat(path.c_str(), &st) != 0) return fnfErr;
     std::string name = PathLeaf(path);
-    if (S_ISREG(st.st_mode) && HasDesktopSuffix(name)) {
+    // An entry that is not trusted is a document: it is shown by its file name, so that it
+    // cannot pose as something else.
+    if (S_ISREG(st.st_mode) && HasDesktopSuffix(name) && IsTrustedDesktopEntry(path)) {
         DesktopEntry entry;
         if (DesktopEntry::Load(path, entry) == noErr && entry.valid()) {
             auto localized = entry.localizedValue("Name");

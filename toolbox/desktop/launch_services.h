@@ -2,7 +2,8 @@
 // Launch Services: what kind of thing an object is (application, folder, package, ...) and
 // the name the desktop shows for it.
 //
-// An application is a desktop entry (*.desktop with Type=Application), an executable program
+// An application is a trusted desktop entry (*.desktop with Type=Application, see
+// IsTrustedDesktopEntry), an executable program
 // (a regular file with an execute bit that is an ELF binary or starts with "#!"; data files
 // on file systems that mark everything executable are not programs), or a folder named *.app; a
 // container is a folder; a package is a folder named *.app. A symbolic link is an alias file and is
@@ -47,8 +48,12 @@ OSStatus LSCopyItemInfoForPath(const std::string& path, LSRequestedInfo which,
                                LSItemInfoRecord& info);
 
 // A regular file (symbolic links followed) with an execute bit that is an ELF binary or a
-// script starting with "#!".
+// script starting with "#!", whose name agrees: it names no known type, or a type of program
+// (a script or an executable). A file whose name says document is opened as that document.
 bool IsExecutableProgram(const std::string& path);
+// Whether a file of this name may be a program: its name tells no type (by extension), or a
+// type of program.
+bool NameAllowsProgram(const std::string& name);
 
 // The name the desktop shows: a desktop entry's localised Name (when it has one), otherwise
 // the file's own name. The object's FSSpec name stays its file name. fnfErr when missing.

@@ -1,15 +1,19 @@
 #include "toolbox/desktop/localization.h"
 
 #include "toolbox/desktop/logging.h"
+#include "toolbox/files/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QLocale>
 #include <QTranslator>
 
+#include <dirent.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace toolbox {
@@ -115,6 +119,88 @@ bool GetLocalizedString(std::string_view key, std::size_t bufferBytes, Str255& o
     if (std::size_t(utf8.size()) > bufferBytes - 1) return false;
     out.assign(std::string_view(utf8.constData(), size_t(utf8.size())));
     return true;
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of b (no overlong forms, no surrogates,
+// nothing above U+10FFFF), or 0.
+std::size_t ValidSequenceLength(std::string_view b) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+    const unsigned char c = at(0);
+    if (c < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (b.size() < n || at(1) < low || at(1) > high) return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if (at(i) < 0x80 || at(i) > 0xBF) return 0;
+    return n;
+}
+
+} // namespace
+
+QString DisplayTextFromBytes(std::string_view bytes) {
+    static const char kHex[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(qsizetype(bytes.size()));
+    std::size_t start = 0; // of the run of valid text not yet added
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t n = ValidSequenceLength(bytes.substr(i));
+        if (n > 0) {
+            i += n;
+            continue;
+        }
+        out += QString::fromUtf8(bytes.data() + start, qsizetype(i - start));
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        out += QLatin1String("\\x");
+        out += QLatin1Char(kHex[c >> 4]);
+        out += QLatin1Char(kHex[c & 15]);
+        start = ++i;
+    }
+    out += QString::fromUtf8(bytes.data() + start, qsizetype(bytes.size() - start));
+    return out;
+}
+
+std::optional<std::string> PathBytesFromQtPath(const QString& path) {
+    if (!path.startsWith(QLatin1Char('/'))) return std::nullopt;
+    std::string bytes;
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const std::string folder = bytes.empty() ? std::string("/") : bytes;
+        const QByteArray encoded = QFile::encodeName(part);
+        std::string candidate = JoinPath(folder, std::string_view(encoded.data(), encoded.size()));
+        struct stat st {};
+        if (::lstat(candidate.c_str(), &st) != 0) {
+            // Not there as encoded: the one entry of the folder that Qt shows as this name.
+            candidate.clear();
+            DIR* dir = ::opendir(folder.c_str());
+            if (!dir) return std::nullopt;
+            int matches = 0;
+            while (dirent* e = ::readdir(dir)) {
+                if (QFile::decodeName(e->d_name) != part) continue;
+                candidate = JoinPath(folder, e->d_name);
+                ++matches;
+            }
+            ::closedir(dir);
+            if (matches != 1) return std::nullopt;
+        }
+        bytes = std::move(candidate);
+    }
+    return bytes.empty() ? std::string("/") : bytes;
 }
 
 } // namespace toolbox

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 class QCoreApplication;
@@ -35,5 +37,16 @@ Str255 GetLocalizedString(std::string_view key);
 // bufferBytes - 1 bytes of text). Returns false, leaving out empty, when the text does not
 // fit whole; bufferBytes above 256 count as 256.
 bool GetLocalizedString(std::string_view key, std::size_t bufferBytes, Str255& out);
+
+// A name's bytes as text to show: valid UTF-8 as it is, and every byte that is not part of a
+// valid UTF-8 sequence as "\\xNN" (two hex digits), so that two names that differ only in
+// such bytes ("caf\\xE9.txt" and "caf\\xE8.txt") never look the same.
+QString DisplayTextFromBytes(std::string_view bytes);
+
+// The bytes of the absolute path a Qt widget (a file dialog) gives as text. Qt decodes file
+// names as UTF-8 and cannot give back bytes that are not, so a name that is not found as
+// encoded is looked for in its folder among the names Qt would show the same way; exactly
+// one match is taken, anything else (none, or several alike) gives no value.
+std::optional<std::string> PathBytesFromQtPath(const QString& path);
 
 } // namespace toolbox

@@ -106,6 +106,14 @@ QDBusConnection linkConnection(const QString& name) {
 
 } // namespace
 
+std::vector<uint8_t> EncodeMenuLinkParameter(const AEDesc& desc) {
+    return encodeBytes(desc, 0);
+}
+
+bool DecodeMenuLinkParameter(uint32_t type, std::span<const uint8_t> bytes, AEDesc& desc) {
+    return decode(type, bytes, desc);
+}
+
 void SetMenuLinkConnection(const QString& connectionName) {
     std::lock_guard lock(gConnectionMutex);
     gConnectionName = connectionName;

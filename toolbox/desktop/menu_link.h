@@ -19,6 +19,8 @@
 
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 class QDBusConnection;
 
@@ -33,6 +35,11 @@ inline constexpr char kMenuPopupMethod[] = "Popup";
 // The change-icon event the editor sends after changing the menu icon.
 inline constexpr AEEventClass kVelquinMenuEventClass = FourCC("ZQKJ");
 inline constexpr AEEventID kChangeIconEventID = FourCC("icns");
+
+// A parameter's data as it travels (a list: each item's type, length and data, nested lists
+// likewise) and back. Decoding takes bytes from the bus and fails cleanly on a malformed list.
+std::vector<uint8_t> EncodeMenuLinkParameter(const AEDesc& desc);
+bool DecodeMenuLinkParameter(uint32_t type, std::span<const uint8_t> bytes, AEDesc& desc);
 
 // Sends an event to Velquin Menu on the session bus (or the bus set with
 // SetMenuLinkConnection). procNotFound when Velquin Menu is not on the bus; with kAEWaitReply

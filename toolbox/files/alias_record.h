@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace toolbox::alias_detail {
@@ -82,6 +83,19 @@ struct AliasRecord {
 // (IsValidAliasRecord); an invalid one gives an empty vector.
 [[nodiscard]] std::vector<uint8_t> SerializeAliasRecord(const AliasRecord& record);
 bool IsValidAliasRecord(const AliasRecord& record);
+
+// One line of /proc/self/mountinfo: the device, the root of the mount within its file system,
+// where it is mounted, its type and source (octal escapes undone).
+struct MountEntry {
+    DevId dev;
+    std::string root;
+    std::string mountPoint;
+    std::string fsType;
+    std::string source;
+};
+// The entries of a mountinfo text; lines that are not well formed, or whose mount point is not
+// a normal absolute path, are skipped.
+std::vector<MountEntry> ParseMountInfo(std::string_view text);
 
 // Path helpers shared by the record checks and the resolver.
 bool IsNormalAbsolutePath(std::string_view path);

@@ -141,14 +141,6 @@ bool SameKind(const AliasRecord& rec, const NodeStat& st) {
 
 // ---- Volumes ----------------------------------------------------------------------------------
 
-struct MountEntry {
-    DevId dev;
-    std::string root;
-    std::string mountPoint;
-    std::string fsType;
-    std::string source;
-};
-
 // mountinfo escapes space, tab, newline and backslash as \ooo.
 std::string Unescape(std::string_view s) {
     std::string out;
@@ -165,16 +157,15 @@ std::string Unescape(std::string_view s) {
     return out;
 }
 
-std::vector<MountEntry> ReadMountTable() {
+} // namespace
+
+std::vector<MountEntry> alias_detail::ParseMountInfo(std::string_view text) {
     std::vector<MountEntry> mounts;
-    FILE* f = std::fopen("/proc/self/mountinfo", "re");
-    if (!f) return mounts;
-    char* line = nullptr;
-    size_t cap = 0;
-    ssize_t len;
-    while ((len = ::getline(&line, &cap, f)) > 0) {
-        std::string_view l(line, size_t(len));
-        if (l.back() == '\n') l.remove_suffix(1);
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string_view l = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        if (l.empty()) continue;
         std::vector<std::string_view> fields;
         std::size_t start = 0;
         while (start <= l.size()) {
@@ -199,9 +190,21 @@ std::vector<MountEntry> ReadMountTable() {
         if (!IsNormalAbsolutePath(m.mountPoint)) continue;
         mounts.push_back(std::move(m));
     }
-    std::free(line);
-    std::fclose(f);
     return mounts;
+}
+
+namespace {
+
+std::vector<MountEntry> ReadMountTable() {
+    std::string text;
+    FILE* f = std::fopen("/proc/self/mountinfo", "re");
+    if (!f) return {};
+    char chunk[8192];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, n);
+    std::fclose(f);
+    return ParseMountInfo(text);
 }
 
 // The persistent identity of a mounted file system: its UUID when udev publishes one for the
@@ -382,8 +385,9 @@ OSErr MakeAlias(const std::string& rawPath, const std::string* volumeName, Alias
 class NeighbourhoodSearch {
 public:
     NeighbourhoodSearch(const AliasRecord& rec, std::vector<DevId> devices,
-                        Clock::time_point deadline)
-        : rec_(rec), devices_(std::move(devices)), deadline_(deadline) {}
+                        std::unordered_set<std::string> mountPoints, Clock::time_point deadline)
+        : rec_(rec), devices_(std::move(devices)), mountPoints_(std::move(mountPoints)),
+          deadline_(deadline) {}
 
     // Searches around parent (the recorded parent folder, moved onto the current mount),
     // never above mountPath.
@@ -425,10 +429,16 @@ private:
     }
 
     bool scan(const Pending& dir, std::string& found) {
-        if (examined_ > kAliasSearchMinEntries && MonotonicNow() > deadline_) {
+        // The first folder, the recorded parent, is always searched; the clock is looked at
+        // before each one after it.
+        if (foldersOpened_ > 0 && MonotonicNow() > deadline_) {
             exhausted_ = true;
             return false;
         }
+        // Another file system mounted here (a network share, an automount) is never entered:
+        // opening it could hang on a dead server or mount it.
+        if (mountPoints_.count(dir.path)) return false;
+        ++foldersOpened_;
         int fd = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return false;
         struct stat st {};
@@ -446,12 +456,9 @@ private:
         while (dirent* e = ::readdir(d)) {
             const char* name = e->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-            // The clock is only consulted after the first entries, so that a busy machine
-            // still gets the nearest folders searched.
             ++examined_;
             if (examined_ > kAliasSearchMaxEntries ||
-                (examined_ > kAliasSearchMinEntries && (examined_ & 15) == 0 &&
-                 MonotonicNow() > deadline_)) {
+                (foldersOpened_ > 1 && (examined_ & 15) == 0 && MonotonicNow() > deadline_)) {
                 exhausted_ = true;
                 break;
             }
@@ -482,8 +489,10 @@ private:
 
     const AliasRecord& rec_;
     std::vector<DevId> devices_;
+    std::unordered_set<std::string> mountPoints_;
     Clock::time_point deadline_;
     int examined_ = 0;
+    int foldersOpened_ = 0;
     bool exhausted_ = false;
     std::deque<Pending> queue_;
     std::deque<Pending> priority_;
@@ -525,7 +534,11 @@ OSErr ResolveRecord(const AliasRecord& rec, uint32_t mountFlags, std::string& fo
         }
     }
     if (rec.kind != AliasKind::volumeRoot) {
-        NeighbourhoodSearch search(rec, devices, deadline);
+        // Every mount point but the volume's own root.
+        std::unordered_set<std::string> mountPoints;
+        for (const MountEntry& m : ReadMountTable())
+            if (m.mountPoint != mountPath) mountPoints.insert(m.mountPoint);
+        NeighbourhoodSearch search(rec, devices, std::move(mountPoints), deadline);
         std::string found;
         if (search.run(DirName(path), mountPath, found) && StatNode(AT_FDCWD, found.c_str(), st)) {
             foundPath = found;

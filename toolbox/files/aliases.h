@@ -22,11 +22,13 @@
 //  4. The recorded inode is searched near its old place: in the recorded parent folder (a
 //     rename in place) and its subfolders, then in the folders above it (two levels) with
 //     their subfolders (sibling folders); a parent folder that was renamed or moved is found
-//     again by its own inode and searched first. Hidden folders are not descended into. The
-//     search looks at no more than kAliasSearchMaxEntries directory entries and stops after
-//     kAliasSearchMaxMillis (counted from the start of the resolution; the first
-//     kAliasSearchMinEntries entries are always looked at, so that a busy machine still finds
-//     a target renamed in place), so a dead alias never stalls the caller.
+//     again by its own inode and searched first. Hidden folders are not descended into, and
+//     neither is any mount point (by the mount table, before it is opened: a hung network
+//     mount would stall the search, an automount would be triggered). The search looks at no
+//     more than kAliasSearchMaxEntries directory entries and stops after kAliasSearchMaxMillis
+//     (counted from the start of the resolution), looked at before every folder it opens but
+//     the recorded parent itself (so that a busy machine still finds a target renamed in
+//     place) and every 16 entries, so a dead alias never stalls the caller.
 //  5. Otherwise fnfErr.
 // A record resolved to anything but exactly what it records is brought up to date in place
 // and wasChanged is set; the caller decides whether to store it.
@@ -48,7 +50,6 @@ inline constexpr uint32_t kResolveAliasTryFileIDFirst = 0x00000002;
 
 inline constexpr int kAliasSearchMaxEntries = 5000;
 inline constexpr int kAliasSearchMaxMillis = 10;
-inline constexpr int kAliasSearchMinEntries = 2048; // examined even when the clock has run out
 inline constexpr int kAliasMaxChain = 32; // symbolic links followed before a chain is a loop
 
 // Makes an alias record for target (no relative base: fromFile must be nullptr, paramErr

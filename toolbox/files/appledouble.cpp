@@ -25,8 +25,10 @@ constexpr char kFiller[] = "Mac OS X        "; // 16 bytes, padded with spaces
 constexpr size_t kBlankForkSize = 286;
 constexpr char kBlankForkTag[] = "This resource fork intentionally left blank";
 
-// No sidecar written by anyone is this large; refusing it keeps a stray file from eating memory.
-constexpr off_t kMaxSidecarSize = off_t(256) << 20;
+// A resource fork addresses its data with 24-bit offsets, so no real sidecar holds much more
+// than 16 MiB of it: the map, the names and the Finder information fit in the extra MiB.
+// Refusing anything larger keeps a stray file from being read whole at every look.
+constexpr size_t kMaxSidecarSize = size_t(17) << 20;
 
 bool IsBlankPlaceholderFork(std::span<const uint8_t> fork) {
     constexpr std::string_view tag = kBlankForkTag;
@@ -221,37 +223,10 @@ std::optional<AppleDouble> ReadSidecar(const std::string& path, OSErr* err) {
     };
     const std::string sidecar = SidecarPath(path);
     if (sidecar.empty()) return fail(bdNamErr);
-    const int fd = ::open(sidecar.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(errno == ENOENT ? noErr : OSErrFromErrno(errno));
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(ioErr);
-    }
-    if (st.st_size > kMaxSidecarSize) {
-        ::close(fd);
-        return fail(memFullErr);
-    }
-    std::vector<uint8_t> bytes(size_t(st.st_size));
-    size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) bytes.resize(bytes.size() + 4096); // the file may have grown
-        const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            const int e = errno;
-            ::close(fd);
-            return fail(OSErrFromErrno(e));
-        }
-        if (r == 0) break;
-        got += size_t(r);
-        if (got > size_t(kMaxSidecarSize)) {
-            ::close(fd);
-            return fail(memFullErr);
-        }
-    }
-    ::close(fd);
-    bytes.resize(got);
+    std::vector<uint8_t> bytes;
+    // A FIFO or a device named like a sidecar is refused without waiting on it.
+    if (const OSErr e = ReadRegularFile(sidecar, kMaxSidecarSize, bytes); e != noErr)
+        return fail(e == fnfErr && errno == ENOENT ? noErr : e);
 
     AppleDouble ad;
     const OSErr e = AppleDouble::Parse(bytes, ad);
@@ -266,10 +241,12 @@ OSErr WriteSidecar(const std::string& path, const AppleDouble& ad) {
     if (sidecar.empty()) return bdNamErr;
     struct stat fileStat;
     if (::lstat(path.c_str(), &fileStat) != 0) return OSErrFromErrno(errno);
-
-    mode_t mode = fileStat.st_mode & 0666;
-    struct stat oldStat;
-    if (::stat(sidecar.c_str(), &oldStat) == 0) mode = oldStat.st_mode & 07777;
+    // The sidecar is readable and writable by whoever may read and write the file it
+    // describes (the file a link leads to), and never more: no execute, setuid or sticky bits,
+    // and nothing carried over from an old sidecar. A link that leads nowhere gives 0644.
+    struct stat described;
+    const mode_t mode =
+        (::stat(path.c_str(), &described) == 0 ? described.st_mode : mode_t(0644)) & 0666;
 
     const size_t slash = sidecar.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : sidecar.substr(0, slash + 1);

@@ -7,6 +7,7 @@
 
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/files.h"
+#include "toolbox/files/logging.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -26,36 +27,31 @@
 
 namespace toolbox {
 
-std::unordered_set<std::string> ReadHiddenNames(const std::string& folderPath) {
+bool FitsAnFSSpec(std::string_view name) {
+    return name.size() <= 255;
+}
+
+std::unordered_set<std::string> ParseHiddenNames(std::string_view text) {
     std::unordered_set<std::string> names;
-    std::string path = JoinPath(folderPath, ".hidden");
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return names;
-    struct stat st {};
-    // Only a regular file of sensible size is read; anything else hides nothing.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 20)) {
-        ::close(fd);
-        return names;
-    }
-    std::string text;
-    char chunk[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || text.size() > (1u << 20)) break;
-        text.append(chunk, size_t(n));
-    }
-    ::close(fd);
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty()) names.insert(std::move(line));
         start = end + 1;
     }
     return names;
+}
+
+std::unordered_set<std::string> ReadHiddenNames(const std::string& folderPath) {
+    std::vector<uint8_t> bytes;
+    // Only a regular file of sensible size is read (never a FIFO); anything else hides nothing.
+    if (ReadRegularFile(JoinPath(folderPath, ".hidden"), kMaxHiddenFileSize, bytes) != noErr)
+        return {};
+    return ParseHiddenNames(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 namespace {
@@ -116,6 +112,12 @@ OSErr ReadListing(const std::string& folderPath, Listing& listing) {
             if (name.size() > 2) listing.sidecared.emplace(name.substr(2));
             continue;
         }
+        if (!FitsAnFSSpec(name)) {
+            qCWarning(lcFiles) << "left out of the listing of" << folderPath.c_str()
+                               << "a name longer than 255 bytes:" << QByteArray(name.data(), 64)
+                               << "...";
+            continue;
+        }
         FolderEntry entry;
         entry.name = std::string(name);
         unsigned char type = e->d_type;
@@ -144,7 +146,7 @@ uint32_t CountEntries(const std::string& folderPath) {
     uint32_t n = 0;
     while (dirent* e = ::readdir(dir)) {
         std::string_view name = e->d_name;
-        if (name == "." || name == ".." || IsSidecarName(name)) continue;
+        if (name == "." || name == ".." || IsSidecarName(name) || !FitsAnFSSpec(name)) continue;
         ++n;
     }
     ::closedir(dir);

@@ -5,6 +5,7 @@
 #include "toolbox/files/files.h"
 #include "toolbox/files/lookup_scope.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
@@ -169,7 +170,9 @@ OSErr FSpOpenDF(const FSSpec& spec, int8_t permission, int16_t& refNum) {
     if (::stat(path.c_str(), &st) != 0) return OSErrFromErrno(errno);
     if (S_ISDIR(st.st_mode)) return fnfErr; // a folder has no data fork
     bool locked = IsLockedMode(st.st_mode);
-    int flags = O_CLOEXEC;
+    // Never waits on a FIFO or a device put where a file was expected; only regular files
+    // are kept (checked on the open descriptor below).
+    int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     OpenFile f;
     switch (permission) {
     case fsRdPerm:
@@ -194,10 +197,16 @@ OSErr FSpOpenDF(const FSSpec& spec, int8_t permission, int16_t& refNum) {
     }
     f.fd = ::open(path.c_str(), flags);
     if (f.fd < 0 && permission == fsCurPerm && (errno == EACCES || errno == EROFS)) {
-        f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         f.canWrite = false;
     }
-    if (f.fd < 0) return OSErrFromErrno(errno);
+    if (f.fd < 0) return errno == ENXIO ? ioErr : OSErrFromErrno(errno);
+    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(f.fd);
+        return folder ? fnfErr : ioErr;
+    }
+    if (const int fl = ::fcntl(f.fd, F_GETFL); fl >= 0) ::fcntl(f.fd, F_SETFL, fl & ~O_NONBLOCK);
     RefNumTable& t = Refs();
     std::lock_guard lock(t.mutex);
     for (int tries = 0; tries < 32767; ++tries) {
@@ -325,33 +334,79 @@ OSErr FSClose(int16_t refNum) {
     return ::close(fd) == 0 || errno == EINTR ? noErr : OSErrFromErrno(errno);
 }
 
+int OpenRegularFileToRead(const std::string& path, struct stat& st) {
+    st = {};
+    // Non-blocking, so that opening a FIFO never waits for a writer; O_NOCTTY, so that a
+    // terminal device never becomes ours.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    // Reads of a regular file do not block anyway; clear the flag so that reads on file
+    // systems that honour it (FUSE) wait for their data instead of failing with EAGAIN.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+namespace {
+
+// Reads from fd until the end or until limit bytes are had; false on a read error (errno set).
+bool ReadUpTo(int fd, size_t limit, std::vector<uint8_t>& out, size_t expected) {
+    out.clear();
+    out.reserve(std::min(limit, expected));
+    uint8_t chunk[65536];
+    while (out.size() < limit) {
+        const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - out.size()));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    return true;
+}
+
+} // namespace
+
+OSErr ReadRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
+    struct stat st {};
+    const int fd = OpenRegularFileToRead(path, st);
+    if (fd < 0) return errno == EINVAL ? ioErr : errno == EISDIR ? fnfErr : OSErrFromErrno(errno);
+    if (uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return memFullErr;
+    }
+    std::vector<uint8_t> data;
+    // One byte past the limit tells a file that grew beyond it since it was looked at.
+    const size_t limit = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
+    const bool ok = ReadUpTo(fd, limit, data, size_t(st.st_size));
+    const int e = errno;
+    ::close(fd);
+    if (!ok) return OSErrFromErrno(e);
+    if (data.size() > maxBytes) return memFullErr;
+    bytes = std::move(data);
+    return noErr;
+}
+
+bool ReadRegularFileStart(const std::string& path, size_t count, std::vector<uint8_t>& bytes) {
+    struct stat st {};
+    const int fd = OpenRegularFileToRead(path, st);
+    if (fd < 0) return false;
+    const bool ok = ReadUpTo(fd, count, bytes, count);
+    ::close(fd);
+    return ok;
+}
+
 OSErr ReadDataFork(const FSSpec& spec, std::vector<uint8_t>& bytes) {
     std::string path;
     if (OSErr err = FilePath(spec, path); err != noErr) return err;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return OSErrFromErrno(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        bool folder = S_ISDIR(st.st_mode);
-        ::close(fd);
-        return folder ? fnfErr : ioErr;
-    }
-    std::vector<uint8_t> data;
-    data.reserve(size_t(st.st_size));
-    uint8_t chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return ioErr;
-        }
-        if (n == 0) break;
-        data.insert(data.end(), chunk, chunk + n);
-    }
-    ::close(fd);
-    bytes = std::move(data);
-    return noErr;
+    return ReadRegularFile(path, SIZE_MAX, bytes);
 }
 
 OSErr ReplaceDataForkAtomically(const FSSpec& spec, std::span<const uint8_t> bytes, OSType creator,

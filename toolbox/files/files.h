@@ -105,6 +105,12 @@ OSErr FSGetCatalogInfoByIndex(int16_t vRefNum, int32_t dirID, uint32_t index, Ca
 // One whole folder listing, in file-manager order: for callers that walk a folder at once.
 // Fills only what the listing can give without a stat per entry where the file system tells
 // the type in the directory entry; isFolder is always right (symlinks report their own kind).
+// Whether a name found in a folder can be an FSSpec's name (255 bytes at most). Some network
+// and FUSE file systems return longer names; an FSSpec would cut them, and the cut name would
+// name nothing, so such entries are left out of listings and counts altogether (with a
+// warning) rather than shown as items that cannot be opened.
+bool FitsAnFSSpec(std::string_view name);
+
 struct FolderEntry {
     std::string name;
     bool isFolder = false;
@@ -235,6 +241,28 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 OSErr VolumeForPath(const std::string& path, VolumeInfo& info);
 
 // The names a folder's ".hidden" file lists (one per line), as Linux file managers read it.
+// Only a regular file of at most kMaxHiddenFileSize bytes is read; anything else hides nothing.
+inline constexpr size_t kMaxHiddenFileSize = size_t(1) << 20;
 std::unordered_set<std::string> ReadHiddenNames(const std::string& folderPath);
+// The names listed in the text of a ".hidden" file: one per line, a trailing CR dropped.
+std::unordered_set<std::string> ParseHiddenNames(std::string_view text);
+
+// ---- Reading files that a folder listing names ------------------------------------------------
+
+// A file found in a browsed folder may be a FIFO or a device (anyone can make one in /tmp), or
+// far larger than the kind of file it claims to be. These open without ever waiting on the
+// other end and keep only regular files (links followed).
+//
+// Opens path to read: the descriptor (close-on-exec, blocking again once known to be a regular
+// file) with st filled in, or -1 with errno set (EINVAL for anything that is not a regular
+// file).
+int OpenRegularFileToRead(const std::string& path, struct stat& st);
+// Reads a regular file whole. ioErr for anything that is not a regular file, memFullErr for a
+// file of more than maxBytes (nothing of it is read), else the error of the open or the read.
+[[nodiscard]] OSErr ReadRegularFile(const std::string& path, size_t maxBytes,
+                                    std::vector<uint8_t>& bytes);
+// Reads the first bytes of a regular file, at most count; false when it is not one or
+// cannot be read.
+bool ReadRegularFileStart(const std::string& path, size_t count, std::vector<uint8_t>& bytes);
 
 } // namespace toolbox

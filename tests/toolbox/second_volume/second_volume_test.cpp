@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <memory>
@@ -114,6 +119,31 @@ TEST_F(SecondVolumeTest, AliasesFindTheirVolumeByItsIdentityWhereverItIsMounted)
     ASSERT_TRUE(FindVolume(elsewhere_, vol));
     EXPECT_EQ(spec.vRefNum, vol.vRefNum);
     EXPECT_FALSE(FindVolume(mountPoint_, vol)) << "the old place is listed no more";
+}
+
+// A dead item's search never opens another file system mounted in its neighbourhood (a hung
+// network share would stall it, an automount would be set off): seen by inotify, which tells
+// every open of the watched folder.
+TEST_F(SecondVolumeTest, TheSearchForADeadItemNeverEntersAMountPoint) {
+    const std::string file = writeFile(mountPoint_ + "/Docs/gone.txt", "x");
+    const std::string share = mountPoint_ + "/Docs/Share";
+    fs::create_directories(share);
+    AliasHandle alias;
+    ASSERT_EQ(NewAliasFromPath(file, alias), noErr);
+    fs::remove(file);
+    ASSERT_EQ(::mount("tmpfs", share.c_str(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, share.c_str(), IN_OPEN), 0);
+
+    std::string path;
+    bool wasChanged = false;
+    EXPECT_EQ(ResolveAliasToPath(alias, path, wasChanged), fnfErr);
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the mount point was opened";
+    EXPECT_EQ(errno, EAGAIN);
+    ::close(watch);
+    ::umount2(share.c_str(), MNT_DETACH);
 }
 
 TEST_F(SecondVolumeTest, AReadOnlyVolumeSaysSoAndRefusesWrites) {
