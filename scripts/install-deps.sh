@@ -14,6 +14,7 @@ packages=(
   xvfb xauth x11-utils
   fonts-dejavu-core adwaita-icon-theme hicolor-icon-theme shared-mime-info
   e2fsprogs mount
+  desktop-file-utils appstream binutils
 )
 
 missing=()
