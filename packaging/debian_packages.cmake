@@ -20,10 +20,18 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_VELQUIN_PACKAGE_NAME velquin)
 set(CPACK_DEBIAN_VELQUIN_PACKAGE_SECTION utils)
-# The desktop's icon theme and MIME database give the menu its file icons and kinds.
-set(CPACK_DEBIAN_VELQUIN_PACKAGE_DEPENDS "hicolor-icon-theme, shared-mime-info")
-set(CPACK_DEBIAN_VELQUIN_PACKAGE_RECOMMENDS "adwaita-icon-theme | gnome-icon-theme")
+# Plugins the linker cannot see: the SVG icon engine (the bundled icons) and the ICNS reader
+# (the tray picture and custom icons). The icon theme and the MIME database give file icons
+# and kinds.
+set(CPACK_DEBIAN_VELQUIN_PACKAGE_DEPENDS
+    "libqt6svg6, qt6-image-formats-plugins, hicolor-icon-theme, shared-mime-info")
+set(CPACK_DEBIAN_VELQUIN_PACKAGE_RECOMMENDS
+    "adwaita-icon-theme | gnome-icon-theme, qt6-wayland, default-dbus-session-bus | dbus-session-bus")
 set(CPACK_DEBIAN_VELQUIN_PACKAGE_SUGGESTS "velquin-wakedaemon")
+# The autostart entry is a configuration file: an administrator's edit survives upgrades.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/deb/velquin/conffiles
+  CONTENT "${VELQUIN_AUTOSTART_DIR}/org.velquin.Menu.desktop\n")
+set(CPACK_DEBIAN_VELQUIN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/deb/velquin/conffiles)
 set(CPACK_COMPONENT_VELQUIN_DESCRIPTION
 "menu launcher in the system tray
 Velquin Menu puts one icon in the system tray. Its menu lists the running
