@@ -36,6 +36,8 @@ expected_files=(
   "$root/share/metainfo/org.velquin.Editor.metainfo.xml"
   "$root/share/metainfo/org.velquin.Menu.metainfo.xml"
   "$root/share/metainfo/org.velquin.WakeDaemon.metainfo.xml"
+  "$root/share/man/man1/velquin-editor.1.gz" "$root/share/man/man1/velquin-menu.1.gz"
+  "$root/share/man/man8/wakedaemon.8.gz"
 )
 for file in "${expected_files[@]}"; do
   [ -f "$file" ] || fail "not installed: ${file#"$dest"}"
