@@ -10,12 +10,13 @@
 # 2. Makes a second minimal root, installs those packages with `apt install ./….deb`, starts
 #    the installed programs, purges the packages and lists anything left behind.
 #
-# Usage: scripts/fresh-check.sh [--ccache] [--keep] [--skip-packages]
+# Usage: scripts/fresh-check.sh [--ccache] [--keep] [--skip-packages | --debs FOLDER]
 #   --ccache         bind this machine's ccache folder into the root, so the compile step is
 #                    not repeated from nothing (the packages are still installed fresh by the
 #                    project's own script)
 #   --keep           keep the roots (in $VELQUIN_FRESH_DIR, default /var/tmp/velquin-fresh)
 #   --skip-packages  stop after the tests
+#   --debs FOLDER    only step 2, with the packages in FOLDER (from scripts/package.sh)
 # Installs mmdebstrap itself when it is missing. Exits non-zero when any step fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,13 +24,21 @@ work="${VELQUIN_FRESH_DIR:-/var/tmp/velquin-fresh}"
 use_ccache=no
 keep=no
 packages=yes
-for arg in "$@"; do
-  case "$arg" in
+given_debs=""
+usage="usage: scripts/fresh-check.sh [--ccache] [--keep] [--skip-packages | --debs FOLDER]"
+while [ $# -gt 0 ]; do
+  case "$1" in
     --ccache) use_ccache=yes ;;
     --keep) keep=yes ;;
     --skip-packages) packages=no ;;
-    *) echo "usage: scripts/fresh-check.sh [--ccache] [--keep] [--skip-packages]" >&2; exit 2 ;;
+    --debs)
+      [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+      given_debs="$(cd "$2" && pwd)"
+      shift
+      ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
+  shift
 done
 if [ "$(id -u)" -ne 0 ]; then
   echo "fresh-check.sh makes chroots and mounts: run it as root" >&2
@@ -87,41 +96,50 @@ make_root() { # make_root DIR
 in_root() { # in_root ROOT COMMAND...: a clean environment, as a fresh login would have
   local target="$1"
   shift
+  # The root's compiler is the same version as this machine's but installed at another
+  # time: with a shared cache, compilers are told apart by their content, not their date.
+  local cache_check=()
+  [ "$use_ccache" = yes ] && cache_check=(CCACHE_COMPILERCHECK=content)
   chroot "$target" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${cache_check[@]}" "$@"
 }
 
 mkdir -p "$work"
-build_root="$work/build-root"
-step "making a minimal Debian 12 root in $build_root"
-make_root "$build_root"
-step "cloning $(git -C "$root" rev-parse --short HEAD) into it"
-git clone --quiet --no-hardlinks "$root" "$build_root/root/velquin"
-mount_into "$build_root"
-if [ "$use_ccache" = yes ]; then
-  cache="$(ccache -k cache_dir 2>/dev/null || true)"
-  if [ -n "$cache" ] && [ -d "$cache" ]; then
-    mkdir -p "$build_root/root/.cache/ccache"
-    mount --bind "$cache" "$build_root/root/.cache/ccache"
-    mounted+=("$build_root/root/.cache/ccache")
-    step "compiler cache: $cache bound into the root"
-  else
-    echo "no ccache folder on this machine: compiling from nothing" >&2
+if [ -n "$given_debs" ]; then
+  debs=("$given_debs"/*.deb)
+  [ -e "${debs[0]}" ] || { echo "no .deb files in $given_debs" >&2; exit 1; }
+else
+  build_root="$work/build-root"
+  step "making a minimal Debian 12 root in $build_root"
+  make_root "$build_root"
+  step "cloning $(git -C "$root" rev-parse --short HEAD) into it"
+  git clone --quiet --no-hardlinks "$root" "$build_root/root/velquin"
+  mount_into "$build_root"
+  if [ "$use_ccache" = yes ]; then
+    cache="$(ccache -k cache_dir 2>/dev/null || true)"
+    if [ -n "$cache" ] && [ -d "$cache" ]; then
+      mkdir -p "$build_root/root/.cache/ccache"
+      mount --bind "$cache" "$build_root/root/.cache/ccache"
+      mounted+=("$build_root/root/.cache/ccache")
+      step "compiler cache: $cache bound into the root"
+    else
+      echo "no ccache folder on this machine: compiling from nothing" >&2
+    fi
   fi
-fi
 
-step "bash scripts/test.sh (the README's test command) inside the root"
-status=0
-in_root "$build_root" bash -c 'cd /root/velquin && bash scripts/test.sh' || status=$?
-step "tests finished with exit status $status"
-if [ "$status" -ne 0 ] || [ "$packages" = no ]; then
-  exit "$status"
-fi
+  step "bash scripts/test.sh (the README's test command) inside the root"
+  status=0
+  in_root "$build_root" bash -c 'cd /root/velquin && bash scripts/test.sh' || status=$?
+  step "tests finished with exit status $status"
+  if [ "$status" -ne 0 ] || [ "$packages" = no ]; then
+    exit "$status"
+  fi
 
-step "bash scripts/package.sh inside the root"
-in_root "$build_root" bash -c 'cd /root/velquin && bash scripts/package.sh'
-debs=("$build_root"/root/velquin/build-package/packages/*.deb)
-unmount_all
+  step "bash scripts/package.sh inside the root"
+  in_root "$build_root" bash -c 'cd /root/velquin && bash scripts/package.sh'
+  debs=("$build_root"/root/velquin/build-package/packages/*.deb)
+  unmount_all
+fi
 
 install_root="$work/install-root"
 step "making a second minimal root for the packages in $install_root"

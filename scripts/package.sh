@@ -38,12 +38,14 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 # Debian's compiler and linker flags, hardening included, as packages are built with them.
+# Given on every configure: CMake reads CFLAGS and friends only when it makes a build folder.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
+flags=(-DCMAKE_C_FLAGS="$CFLAGS $CPPFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS"
+  -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS")
 # Installed under /usr, with the documents each Debian package carries; no tests or benchmarks.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_INSTALL_PREFIX=/usr -DVELQUIN_INSTALL_PACKAGE_DOCS=ON \
-  -DVELQUIN_BUILD_TESTS=OFF -DVELQUIN_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DVELQUIN_BUILD_TESTS=OFF -DVELQUIN_BUILD_BENCH=OFF "${flags[@]}" "${launcher[@]}" >/dev/null
 cmake --build "$build"
 rm -rf "$build/packages"
 (cd "$build" && cpack -G DEB)
