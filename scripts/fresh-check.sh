@@ -48,7 +48,7 @@ if ! command -v mmdebstrap >/dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
     --no-install-recommends mmdebstrap
 fi
-if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
+if [ -z "$given_debs" ] && [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
   echo "note: uncommitted changes are not part of the check (it clones HEAD)" >&2
 fi
 
@@ -154,10 +154,22 @@ list_files() {
     -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/cache -o -path /var/log \
     -o -path /root/debs \) -prune -o -print | sort
 }
+# What the packages ask for comes first, so that what their own files, scripts and programs
+# leave behind can be told from what the packages they pull in leave.
+relations=()
+for deb in "${debs[@]}"; do
+  for field in Depends Recommends; do
+    value="$(dpkg-deb -f "$deb" "$field")"
+    [ -n "$value" ] && relations+=("$value")
+  done
+done
+step "apt-get satisfy: the packages' dependencies and recommendations"
+in_root "$install_root" bash -c 'apt-get update -qq &&
+  DEBIAN_FRONTEND=noninteractive apt-get satisfy -y -qq "$@"' satisfy "${relations[@]}"
 list_files >"$work/before.txt"
 step "apt install ./velquin*.deb"
 in_root "$install_root" bash -c \
-  'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./root/debs/*.deb'
+  'DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./root/debs/*.deb'
 
 step "starting the installed programs (offscreen)"
 # Each program runs for 3 s in a home of its own (on a private session bus when the packages
@@ -196,9 +208,9 @@ in_root "$install_root" bash -c '
   fi
   exit $status'
 
-step "apt purge and autoremove"
-in_root "$install_root" bash -c 'DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq velquin velquin-wakedaemon &&
-  DEBIAN_FRONTEND=noninteractive apt-get autoremove --purge -y -qq'
+step "apt purge velquin velquin-wakedaemon"
+in_root "$install_root" bash -c \
+  'DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq velquin velquin-wakedaemon'
 list_files >"$work/after.txt"
 if diff "$work/before.txt" "$work/after.txt" >"$work/left.txt"; then
   step "nothing left behind after the purge"
