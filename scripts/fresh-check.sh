@@ -33,6 +33,7 @@ while [ $# -gt 0 ]; do
     --skip-packages) packages=no ;;
     --debs)
       [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+      [ -d "$2" ] || { echo "fresh-check.sh: no folder $2" >&2; exit 2; }
       given_debs="$(cd "$2" && pwd)"
       shift
       ;;
