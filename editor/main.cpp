@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     toolbox::InstallLinuxServices();
     QApplication::setApplicationName(QStringLiteral("velquin-editor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velquin Editor"));
-    QApplication::setDesktopFileName(QStringLiteral("velquin-editor"));
+    QApplication::setDesktopFileName(QStringLiteral("org.velquin.Editor"));
     // Quitting goes through the save prompt, never through the last window closing.
     QApplication::setQuitOnLastWindowClosed(false);
     toolbox::InstallLocalization();

@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
     toolbox::InstallLinuxServices();
     QApplication::setApplicationName(QStringLiteral("velquin-menu"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velquin Menu"));
-    QApplication::setDesktopFileName(QStringLiteral("velquin-menu"));
+    QApplication::setDesktopFileName(QStringLiteral("org.velquin.Menu"));
     // The menu lives in the tray: closing a window (the options window) does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     toolbox::InstallLocalization();
