@@ -10,6 +10,7 @@
 #include "editor/core/startup.h"
 #include "editor/interaction/contextual_menu.h"
 #include "editor/interaction/finder_actions.h"
+#include "editor/interaction/launcher_export.h"
 #include "editor/interaction/mouse.h"
 #include "editor/settings/about_quit_alert.h"
 #include "editor/settings/sheet_protocol.h"
@@ -105,17 +106,19 @@ bool DoMainWindowCommand(toolbox::MenuCommand command) {
     case "quit"_4cc:
         PerformQuit(kQuitMode);
         return true;
-    // Locations, the launcher export and the settings windows not built yet: their items
-    // are disabled (DisableCommandsNotBuilt); a shortcut or a test sending one anyway is
-    // taken here, so it does not fall through to other handlers.
+    // Locations and the settings windows not built yet: their items are disabled
+    // (DisableCommandsNotBuilt); a shortcut or a test sending one anyway is taken here, so it
+    // does not fall through to other handlers.
     case "SHOR"_4cc:
         SendAppleEvent(toolbox::kAEMakeObjectsVisible);
         return true;
     case "OPFF"_4cc:
         OpenFavoritesFolder();
         return true;
-    case "NEWW"_4cc:
     case "BUI2"_4cc:
+        ExportLauncher();
+        return true;
+    case "NEWW"_4cc:
     case "7MoD"_4cc:
     case "pref"_4cc:
     case "LMoD"_4cc:
