@@ -32,15 +32,23 @@ QString EntryName(const LauncherEntry& entry) {
     return QString::fromStdString(toolbox::PathLeaf(entry.path));
 }
 
+// Every entry's icon fills the same square, at 1x and 2x, whatever sizes its source has, so
+// that names line up and nothing is blurred on a doubled screen.
 QIcon EntryIcon(const LauncherEntry& entry) {
     toolbox::IconRef icon;
-    if (entry.resolved && toolbox::GetIconRefFromPath(entry.path, icon) == toolbox::noErr)
-        return icon.icon();
+    const bool found =
+        entry.resolved && toolbox::GetIconRefFromPath(entry.path, icon) == toolbox::noErr;
     // Items that cannot be found show the generic document, as the launcher list does.
-    if (toolbox::GetIconRef(toolbox::kSystemIconsCreator, toolbox::kGenericDocumentIcon, icon) ==
-        toolbox::noErr)
-        return icon.icon();
-    return {};
+    if (!found && toolbox::GetIconRef(toolbox::kSystemIconsCreator, toolbox::kGenericDocumentIcon,
+                                      icon) != toolbox::noErr)
+        return {};
+    QIcon square;
+    for (int scale : {1, 2}) {
+        QPixmap pixmap = toolbox::IconPixmap(icon, kIconSize * scale, toolbox::kTransformNone);
+        pixmap.setDevicePixelRatio(scale);
+        square.addPixmap(pixmap);
+    }
+    return square;
 }
 
 } // namespace
@@ -94,6 +102,7 @@ LauncherWindow::LauncherWindow(std::vector<LauncherEntry> entries, const QString
     auto* empty = new QLabel(tr("This launcher has no items."), this);
     empty->setObjectName(QStringLiteral("emptyNote"));
     empty->setAlignment(Qt::AlignCenter);
+    empty->setMinimumSize(240, 80);
     empty->setVisible(entries_.empty());
     list_->setVisible(!entries_.empty());
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextStream>
 
 #include <cstdio>
@@ -141,9 +142,11 @@ int RunLauncher(int argc, char** argv) {
         PrintError(message);
         if (line.mode == Mode::Window) {
             QApplication::setApplicationDisplayName(QFileInfo(self).fileName());
-            QMessageBox box(QMessageBox::Critical, QFileInfo(self).fileName(), message,
-                            QMessageBox::Close);
+            QMessageBox box(QMessageBox::Critical, QFileInfo(self).fileName(), message);
             box.setObjectName(QStringLiteral("launcherProblem"));
+            QPushButton* close = box.addButton(Tr("Close"), QMessageBox::AcceptRole);
+            box.setDefaultButton(close);
+            box.setEscapeButton(close);
             box.exec();
         }
         return kExitDamaged;

@@ -45,6 +45,10 @@ Zeigt die Objekte dieses Starters in einem Fenster; ein gewähltes Objekt wird g
         <source>“%1” could not be opened.</source>
         <translation>„%1“ konnte nicht geöffnet werden.</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
 </context>
 <context>
     <name>launcher::LauncherWindow</name>

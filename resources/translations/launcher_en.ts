@@ -45,6 +45,10 @@ Shows the items of this launcher in a window; choosing one opens it.
         <source>“%1” could not be opened.</source>
         <translation>“%1” could not be opened.</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>launcher::LauncherWindow</name>

@@ -45,6 +45,10 @@ Affiche les éléments de ce lanceur dans une fenêtre ; en choisir un l’ouvre
         <source>“%1” could not be opened.</source>
         <translation>« %1 » n’a pas pu être ouvert.</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
 </context>
 <context>
     <name>launcher::LauncherWindow</name>
