@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace launcher {
 
@@ -42,12 +44,17 @@ QIcon EntryIcon(const LauncherEntry& entry) {
     if (!found && toolbox::GetIconRef(toolbox::kSystemIconsCreator, toolbox::kGenericDocumentIcon,
                                       icon) != toolbox::noErr)
         return {};
+    // Items of one kind share their icon: each is drawn once.
+    static std::unordered_map<qint64, QIcon> drawn;
+    const qint64 key = icon.icon().cacheKey();
+    if (auto it = drawn.find(key); it != drawn.end()) return it->second;
     QIcon square;
     for (int scale : {1, 2}) {
         QPixmap pixmap = toolbox::IconPixmap(icon, kIconSize * scale, toolbox::kTransformNone);
         pixmap.setDevicePixelRatio(scale);
         square.addPixmap(pixmap);
     }
+    drawn.emplace(key, square);
     return square;
 }
 
@@ -60,11 +67,10 @@ QIcon LauncherIcon(std::span<const uint8_t> family) {
 }
 
 LauncherWindow::LauncherWindow(std::vector<LauncherEntry> entries, const QString& title,
-                               const QIcon& icon, QWidget* parent)
-    : QWidget(parent), entries_(std::move(entries)) {
+                               std::vector<uint8_t> iconFamily, QWidget* parent)
+    : QWidget(parent), entries_(std::move(entries)), iconFamily_(std::move(iconFamily)) {
     setObjectName(QStringLiteral("launcherWindow"));
     setWindowTitle(title);
-    setWindowIcon(icon);
     setAccessibleName(title);
 
     list_ = new QListWidget(this);
@@ -77,6 +83,9 @@ LauncherWindow::LauncherWindow(std::vector<LauncherEntry> entries, const QString
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
 
+    QPixmap blank(kIconSize, kIconSize);
+    blank.fill(Qt::transparent);
+    const QIcon placeholder(blank);
     int firstEnabled = -1;
     for (const LauncherEntry& entry : entries_) {
         auto* item = new QListWidgetItem(list_);
@@ -87,7 +96,7 @@ LauncherWindow::LauncherWindow(std::vector<LauncherEntry> entries, const QString
             continue;
         }
         item->setText(EntryName(entry));
-        item->setIcon(EntryIcon(entry));
+        item->setIcon(placeholder); // keeps the names where they will be
         if (entry.resolved) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             item->setToolTip(QString::fromStdString(entry.path));
@@ -117,6 +126,7 @@ LauncherWindow::LauncherWindow(std::vector<LauncherEntry> entries, const QString
     layout->addWidget(empty);
     layout->addWidget(status_);
 
+    if (entries_.empty()) showIcons(); // no list to draw first: the window's icon now
     if (firstEnabled >= 0) list_->setCurrentRow(firstEnabled);
     list_->setFocus();
 
@@ -127,6 +137,15 @@ LauncherWindow::LauncherWindow(std::vector<LauncherEntry> entries, const QString
     const int width = std::max(220, list_->sizeHintForColumn(0) + 2 * list_->frameWidth() + 24);
     list_->setMinimumHeight(std::min(std::max(height, 60), kMaxVisibleHeight));
     list_->setMinimumWidth(std::min(width, 480));
+}
+
+void LauncherWindow::showIcons() {
+    if (iconsShown_) return;
+    iconsShown_ = true;
+    setWindowIcon(LauncherIcon(iconFamily_));
+    for (int row = 0; row < list_->count() && row < int(entries_.size()); ++row)
+        if (!entries_[size_t(row)].separator)
+            list_->item(row)->setIcon(EntryIcon(entries_[size_t(row)]));
 }
 
 bool LauncherWindow::choose(int row) {
@@ -146,6 +165,11 @@ bool LauncherWindow::choose(int row) {
 }
 
 bool LauncherWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Once the names are on the screen, the icons follow.
+    if (watched == list_->viewport() && event->type() == QEvent::Paint && !iconsQueued_) {
+        iconsQueued_ = true;
+        QTimer::singleShot(0, this, &LauncherWindow::showIcons);
+    }
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {

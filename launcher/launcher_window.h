@@ -21,11 +21,17 @@ namespace launcher {
 class LauncherWindow : public QWidget {
     Q_OBJECT
 public:
-    // title is the launcher's own name; icon its icon family (the window's and task bar's).
-    LauncherWindow(std::vector<LauncherEntry> entries, const QString& title, const QIcon& icon,
-                   QWidget* parent = nullptr);
+    // title is the launcher's own name; iconFamily its 'icns' family (the window's and task
+    // bar's icon). The window shows at once with the names; the icons, which take longer to
+    // look up and draw, are filled in once the names have been drawn.
+    LauncherWindow(std::vector<LauncherEntry> entries, const QString& title,
+                   std::vector<uint8_t> iconFamily, QWidget* parent = nullptr);
 
     QListWidget* list() const { return list_; }
+    // Whether the icons have been filled in.
+    bool iconsShown() const { return iconsShown_; }
+    // Fills in the window's and the entries' icons (once).
+    void showIcons();
     // Opens (or with Alt held, reveals) the entry in row. False for a gap, a disabled entry or
     // a failed request (the window then says so).
     bool choose(int row);
@@ -36,6 +42,9 @@ protected:
 
 private:
     std::vector<LauncherEntry> entries_;
+    std::vector<uint8_t> iconFamily_;
+    bool iconsQueued_ = false;
+    bool iconsShown_ = false;
     QListWidget* list_ = nullptr;
     QLabel* status_ = nullptr;
 };

@@ -175,9 +175,7 @@ int RunLauncher(int argc, char** argv) {
 
     const QString title = QFileInfo(self).fileName();
     QApplication::setApplicationDisplayName(title);
-    const QIcon icon = LauncherIcon(list.icon);
-    QApplication::setWindowIcon(icon);
-    LauncherWindow window(std::move(entries), title, icon);
+    LauncherWindow window(std::move(entries), title, std::move(list.icon));
     window.show();
     return app->exec();
 }

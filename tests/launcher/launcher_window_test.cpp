@@ -35,9 +35,12 @@ protected:
         entries[2] = {false, false, {}, "Gone.txt"};
         entries[3] = {false, true, notes.string(), "notes.txt"};
         window = std::make_unique<launcher::LauncherWindow>(entries, "My Launcher",
-                                                            launcher::LauncherIcon({}));
+                                                            std::vector<uint8_t>{});
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        for (int i = 0; i < 200 && !window->iconsShown(); ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(window->iconsShown());
     }
     void TearDown() override { window.reset(); }
 
@@ -54,7 +57,15 @@ TEST_F(LauncherWindowTest, ShowsEveryItemWithGapsAndDisabledMissingItems) {
     EXPECT_FALSE(window->windowIcon().isNull());
     ASSERT_EQ(list()->count(), 4);
     EXPECT_EQ(list()->item(0)->text(), "Tools.txt");
-    EXPECT_FALSE(list()->item(0)->icon().isNull());
+    // Icons fill the same square, the missing item's included.
+    EXPECT_EQ(list()->item(0)->icon().availableSizes().value(0), QSize(32, 32));
+    EXPECT_EQ(list()->item(2)->icon().availableSizes().value(0), QSize(32, 32));
+    const QImage drawn = list()->item(0)->icon().pixmap(32, 32).toImage();
+    int opaque = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            opaque += qAlpha(drawn.pixel(x, y)) > 0;
+    EXPECT_GT(opaque, 100); // the file's icon, not the blank that held its place
     EXPECT_EQ(list()->item(1)->flags(), Qt::NoItemFlags); // the gap
     EXPECT_TRUE(list()->item(1)->text().isEmpty());
     EXPECT_EQ(list()->item(2)->text(), "Gone.txt");
