@@ -13,6 +13,7 @@
 #include "editor/settings/about_quit_alert.h"
 #include "editor/settings/sheet_protocol.h"
 #include "toolbox/desktop/controls.h"
+#include "toolbox/desktop/localization.h"
 #include "toolbox/files/appledouble.h"
 
 #include <QFileDialog>
@@ -271,6 +272,24 @@ TEST_F(LauncherExport, FailuresAreShownAndWriteNothing) {
     Command("BUI2");
     EXPECT_TRUE(alertText().contains("templates")) << alertText().toStdString();
     EXPECT_TRUE(folderNames().empty());
+    // Every failure's text fits the sheet whole, in every language.
+    auto* label = qobject_cast<QLabel*>(
+        toolbox::GetControlByID(gAlertWindow, {toolbox::FourCC("ZQKO"), 100}));
+    ASSERT_NE(label, nullptr);
+    for (const char* language : {"en", "fr", "de"}) {
+        ASSERT_TRUE(toolbox::InstallLocalization(QString::fromLatin1(language)));
+        for (const char* key :
+             {"Export Err Templates", "Export Err Disk Full", "Export Err Write"}) {
+            const QString text = toolbox::CopyLocalizedString(key);
+            EXPECT_NE(text, QString::fromLatin1(key)) << language;
+            EXPECT_LE(label->fontMetrics()
+                          .boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, text)
+                          .height(),
+                      label->height())
+                << language << ": " << key;
+        }
+    }
+    ASSERT_TRUE(toolbox::InstallLocalization(QStringLiteral("en")));
     ClickCommand(gAlertWindow, "cLos");
 
     // The disk is full.
