@@ -46,7 +46,9 @@ public:
             p += n;
             left -= size_t(n);
         }
-        if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) {
+        // File systems without Unix permissions (FAT) may refuse the mode: theirs stands.
+        if ((::fchmod(fd_, mode) != 0 && errno != EPERM && errno != EOPNOTSUPP) ||
+            ::fsync(fd_) != 0) {
             err_ = errno;
             return false;
         }
