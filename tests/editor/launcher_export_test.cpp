@@ -228,6 +228,28 @@ TEST_F(LauncherExport, AFailedWriteKeepsTheOldLauncherAndLeavesNothingBehind) {
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"._Launcher", "Launcher"}));
 }
 
+TEST_F(LauncherExport, WhatAlreadyHasTheNameDecidesTheOutcome) {
+    // An alias file (a link) is replaced itself; the file it points at stays.
+    const fs::path target = writeFile(tempHome.home() / "target.txt", "keep me");
+    fs::create_symlink(target, folder / "Linked");
+    EXPECT_EQ(write(folder / "Linked", {}), toolbox::noErr);
+    EXPECT_FALSE(fs::is_symlink(folder / "Linked"));
+    EXPECT_EQ(FileBytes(folder / "Linked"), templates.program);
+    EXPECT_EQ(readFile(target), "keep me");
+
+    // A locked file and a folder are refused and kept as they are.
+    const fs::path locked = writeFile(folder / "Locked", "old");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(write(locked, {}), toolbox::fLckdErr);
+    EXPECT_EQ(readFile(locked), "old");
+    fs::create_directories(folder / "Folder" / "inside");
+    toolbox::FSSpec folderSpec;
+    ASSERT_EQ(toolbox::FSSpecFromPath((folder / "Folder").string(), folderSpec), toolbox::noErr);
+    EXPECT_EQ(WriteLauncher(folderSpec, templates, {}), toolbox::dupFNErr);
+    EXPECT_TRUE(fs::is_directory(folder / "Folder" / "inside"));
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"._Linked", "Folder", "Linked", "Locked"}));
+}
+
 // ---- The command --------------------------------------------------------------------------------
 
 TEST_F(LauncherExport, TheCommandExportsTheListShownThroughTheSaveDialog) {
