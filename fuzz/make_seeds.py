@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the small seed files for the AppleDouble and resource-fork fuzzers.
+"""Writes the small seed files for the AppleDouble, resource-fork and launcher-list fuzzers.
 
-Usage: fuzz/make_seeds.py  (rewrites fuzz/corpus/appledouble and fuzz/corpus/resource_fork)
+Usage: fuzz/make_seeds.py  (rewrites fuzz/corpus/appledouble, fuzz/corpus/resource_fork and
+fuzz/corpus/launcher_list)
 """
 import os
 import struct
@@ -117,7 +118,15 @@ def main():
                                          (0x80444556, b"\xde\xad\xbe\xef"),
                                          (9, finder_info(b"APPL", b"ZQKL", 0))]),
     }
-    for folder, files in (("resource_fork", forks), ("appledouble", sidecars)):
+    launcher_info = finder_info(b"APPL", b"ZQKL", 0x0400)
+    empty_list = fork([(b"carb", 0, None, 0, b"\0"), (b"zqkl", 128, None, 0, b"\0\0")])
+    launchers = {
+        "launcher": appledouble([(9, launcher_info), (2, launcher)]),
+        "empty_list": appledouble([(9, launcher_info), (2, empty_list)]),
+        "no_list": appledouble([(9, launcher_info), (2, two_types)]),
+    }
+    for folder, files in (("resource_fork", forks), ("appledouble", sidecars),
+                          ("launcher_list", launchers)):
         path = os.path.join(HERE, "corpus", folder)
         os.makedirs(path, exist_ok=True)
         for name, data in files.items():

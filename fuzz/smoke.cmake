@@ -9,7 +9,7 @@ foreach(source ${velquin_fuzz_sources})
   string(REGEX REPLACE "^fuzz_" "" short ${name})
   add_executable(smoke_${name} ${source} ${CMAKE_CURRENT_LIST_DIR}/smoke_main.cpp)
   target_link_libraries(smoke_${name} PRIVATE toolbox_files toolbox_desktop common
-                        wakedaemon_core)
+                        wakedaemon_core launcher_list)
   add_test(NAME fuzz_smoke.${short}
            COMMAND smoke_${name} ${VELQUIN_FUZZ_SMOKE_SECONDS}
                    ${CMAKE_CURRENT_LIST_DIR}/corpus/${short})

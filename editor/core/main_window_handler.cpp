@@ -10,6 +10,7 @@
 #include "editor/core/startup.h"
 #include "editor/interaction/contextual_menu.h"
 #include "editor/interaction/finder_actions.h"
+#include "editor/interaction/launcher_export.h"
 #include "editor/interaction/mouse.h"
 #include "editor/settings/about_quit_alert.h"
 #include "editor/settings/menu_window.h"
@@ -128,11 +129,13 @@ bool DoMainWindowCommand(toolbox::MenuCommand command) {
     case "7mod"_4cc:
         ShowParentWindow();
         return true;
-    // Locations, the launcher export and the settings windows not built yet: their items
-    // are disabled (DisableCommandsNotBuilt); a shortcut or a test sending one anyway is
-    // taken here, so it does not fall through to other handlers.
-    case "NEWW"_4cc:
     case "BUI2"_4cc:
+        ExportLauncher();
+        return true;
+    // Locations and the settings windows not built yet: their items are disabled
+    // (DisableCommandsNotBuilt); a shortcut or a test sending one anyway is taken here, so it
+    // does not fall through to other handlers.
+    case "NEWW"_4cc:
     case "LMoD"_4cc:
     case "AMOD"_4cc:
     case "EMOD"_4cc:

@@ -52,6 +52,18 @@
         <translation>Als Starter exportieren</translation>
     </message>
     <message>
+        <source>Export Err Templates</source>
+        <translation>Der Starter wurde nicht exportiert: Die Startervorlagen von Velquin Editor fehlen. Installieren Sie Velquin Editor neu.</translation>
+    </message>
+    <message>
+        <source>Export Err Disk Full</source>
+        <translation>Der Starter wurde nicht exportiert: Das Volume ist voll. Es wurde nichts verändert.</translation>
+    </message>
+    <message>
+        <source>Export Err Write</source>
+        <translation>Der Starter wurde nicht exportiert: Ordner oder Name sind nicht beschreibbar. Es wurde nichts verändert.</translation>
+    </message>
+    <message>
         <source>ChooseIcon</source>
         <translation>Symbol auswählen</translation>
     </message>

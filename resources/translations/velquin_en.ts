@@ -52,6 +52,18 @@
         <translation>Export as Launcher</translation>
     </message>
     <message>
+        <source>Export Err Templates</source>
+        <translation>The launcher could not be exported: the launcher templates of Velquin Editor are missing. Reinstall Velquin Editor.</translation>
+    </message>
+    <message>
+        <source>Export Err Disk Full</source>
+        <translation>The launcher could not be exported: the disk is full. Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>Export Err Write</source>
+        <translation>The launcher could not be exported: that folder or name cannot be written. Nothing was changed.</translation>
+    </message>
+    <message>
         <source>ChooseIcon</source>
         <translation>Choose an Icon</translation>
     </message>

@@ -52,6 +52,18 @@
         <translation>Exporter comme lanceur</translation>
     </message>
     <message>
+        <source>Export Err Templates</source>
+        <translation>Impossible d’exporter le lanceur : les modèles de lanceur de Velquin Editor manquent. Réinstallez Velquin Editor.</translation>
+    </message>
+    <message>
+        <source>Export Err Disk Full</source>
+        <translation>Impossible d’exporter le lanceur : le disque est plein. Rien n’a été modifié.</translation>
+    </message>
+    <message>
+        <source>Export Err Write</source>
+        <translation>Impossible d’exporter le lanceur : ce dossier ou ce nom n’est pas modifiable. Rien n’a été modifié.</translation>
+    </message>
+    <message>
         <source>ChooseIcon</source>
         <translation>Choisir une icône</translation>
     </message>
