@@ -4,6 +4,7 @@
 #include "toolbox/desktop/localization.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace menu {
@@ -58,6 +59,80 @@ QString LabelFromText(std::string_view text, LabelStyle style) {
     if (qsizetype amp = label.indexOf(QLatin1Char('&')); amp >= 0)
         label.insert(amp, QLatin1Char('&'));
     return label;
+}
+
+QString FoldedForMatching(const QString& name) {
+    const QString decomposed = name.normalized(QString::NormalizationForm_KD);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing) folded.append(c);
+    return folded.toCaseFolded();
+}
+
+namespace {
+// The name an entry shows, for matching typed text against it.
+QString ShownName(const QAction* action) {
+    if (const MenuEntry* e = EntryOf(action)) {
+        std::string_view text(e->text.constData(), size_t(e->text.size()));
+        if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    QString label = action->text();
+    QString shown;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i] == QLatin1Char('&') && i + 1 < label.size()) ++i;
+        shown.append(label[i]);
+    }
+    return shown;
+}
+
+bool Selectable(const QAction* action) {
+    return !action->isSeparator() && action->isVisible() && action->isEnabled();
+}
+} // namespace
+
+QAction* EntryStartingWith(const QMenu* menu, const QString& prefix, int from) {
+    const QString wanted = FoldedForMatching(prefix);
+    const int count = CountItems(menu);
+    if (count == 0 || wanted.isEmpty()) return nullptr;
+    if (from < 1 || from > count) from = 1;
+    for (int step = 0; step < count; ++step) {
+        QAction* action = ItemAt(menu, (from - 1 + step) % count + 1);
+        if (action && Selectable(action) && FoldedForMatching(ShownName(action)).startsWith(wanted))
+            return action;
+    }
+    return nullptr;
+}
+
+void LevelMenu::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    const bool typedLetter = plain && !text.isEmpty() && text.size() <= 2 && text.at(0).isPrint();
+    if (!sinceLastKey.isValid() || sinceLastKey.elapsed() > kTypeAheadPauseMs) typed.clear();
+    // A space only continues a typed name; alone it is the menu's own key.
+    if (!typedLetter || (typed.isEmpty() && text == QLatin1String(" "))) {
+        QMenu::keyPressEvent(event);
+        return;
+    }
+    sinceLastKey.restart();
+    typed += text;
+    const int current = activeAction() ? IndexOf(this, activeAction()) : 0;
+    // A first letter, and the same letter typed again, move on to the next entry with it;
+    // a longer name keeps the current entry while it still matches.
+    const QString folded = FoldedForMatching(typed);
+    const bool sameLetter = folded.count(folded.at(0)) == folded.size();
+    QAction* target = sameLetter ? EntryStartingWith(this, typed.left(text.size()), current + 1)
+                                 : EntryStartingWith(this, typed, current);
+    event->accept();
+    if (!target || target == activeAction()) return;
+    // Moved to by the arrow keys, the way keyboard selection goes: the entry is highlighted
+    // and scrolled to, and a folder's submenu waits for Right or Return.
+    const int wantedIndex = IndexOf(this, target);
+    const bool down = !activeAction() || wantedIndex > current;
+    QKeyEvent arrow(QEvent::KeyPress, down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+    for (int guard = CountItems(this) + 1; activeAction() != target && guard > 0; --guard)
+        QMenu::keyPressEvent(&arrow);
 }
 
 const MenuEntry* EntryOf(const QAction* action) {

@@ -24,6 +24,10 @@
 #include <QMenu>
 #include <QString>
 
+#include <QElapsedTimer>
+
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +37,16 @@ class QMenu;
 class QObject;
 
 namespace menu {
+
+// A folder listing too long for one menu, kept by the group entries it was split into.
+struct FolderListing;
+
+// The entries first to last-1 of a kept listing: what a group entry's submenu shows.
+struct ListingGroup {
+    std::shared_ptr<const FolderListing> listing;
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
 
 class MenuEntry : public QAction {
 public:
@@ -45,6 +59,7 @@ public:
     QByteArray psmu;
     bool choosable = false; // choosing the entry itself works besides opening its submenu
     bool marker = false;    // the status menu's hidden marker item
+    std::optional<ListingGroup> group; // a group entry of a long listing
 };
 
 class LevelMenu : public QMenu {
@@ -53,7 +68,24 @@ public:
     int level;
     bool entrySubmenu = false;
     bool hasChoosableFilter = false;
+
+protected:
+    // Type-ahead: letters typed within a short pause of each other move to the next entry
+    // whose name starts with them; other keys work as in any menu.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString typed;
+    QElapsedTimer sinceLastKey;
 };
+
+// How long a pause ends the typed prefix, in milliseconds.
+inline constexpr int kTypeAheadPauseMs = 1000;
+// The entry that typing prefix selects in menu: the first at or after from (1-based, wrapping
+// round) whose name starts with prefix, case- and accent-insensitive; null when none does.
+QAction* EntryStartingWith(const QMenu* menu, const QString& prefix, int from);
+// A name folded for comparing: lower case, accents taken off.
+QString FoldedForMatching(const QString& name);
 
 // The entry behind an action (null for separators and actions of others).
 const MenuEntry* EntryOf(const QAction* action);
