@@ -4,6 +4,7 @@
 #include "toolbox/desktop/localization.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -164,9 +165,59 @@ int MarkerOffset(const QList<QAction*>& actions) {
 }
 } // namespace
 
+namespace {
+LevelMenu* RefillingMenu(QMenu* menu) {
+    auto* levelMenu = dynamic_cast<LevelMenu*>(menu);
+    return levelMenu && levelMenu->refilling ? levelMenu : nullptr;
+}
+
+// Removes the entries of the last filling that were not reused.
+void DropUnused(LevelMenu* menu) {
+    std::vector<QMenu*> submenus;
+    // From the end: what stays in front need not move.
+    for (qsizetype i = menu->reusable.size() - 1; i >= menu->reused; --i) {
+        QAction* a = menu->reusable[i];
+        auto* sub = dynamic_cast<LevelMenu*>(a->menu());
+        if (sub && sub->entrySubmenu && sub->parent() == menu) submenus.push_back(sub);
+        menu->removeAction(a);
+        if (a->parent() == menu) delete a;
+    }
+    for (QMenu* sub : submenus)
+        delete sub;
+    menu->reusable.resize(menu->reused);
+}
+} // namespace
+
 int CountItems(const QMenu* menu) {
     const QList<QAction*> actions = menu->actions();
-    return int(actions.size()) - MarkerOffset(actions);
+    int count = int(actions.size()) - MarkerOffset(actions);
+    if (auto* levelMenu = dynamic_cast<const LevelMenu*>(menu); levelMenu && levelMenu->refilling)
+        count -= int(levelMenu->reusable.size() - levelMenu->reused);
+    return count;
+}
+
+void BeginRefill(QMenu* menu) {
+    auto* levelMenu = dynamic_cast<LevelMenu*>(menu);
+    const QList<QAction*> actions = menu->actions();
+    if (!levelMenu || levelMenu->refilling || MarkerOffset(actions) > 0) {
+        DeleteMenuItems(menu);
+        return;
+    }
+    levelMenu->refilling = true;
+    levelMenu->reusable = actions;
+    levelMenu->reused = 0;
+}
+
+void EndRefill(QMenu* menu) {
+    LevelMenu* levelMenu = RefillingMenu(menu);
+    if (!levelMenu) return;
+    DropUnused(levelMenu);
+    for (QMenu* sub : levelMenu->spareSubmenus)
+        delete sub;
+    levelMenu->spareSubmenus.clear();
+    levelMenu->reusable.clear();
+    levelMenu->reused = 0;
+    levelMenu->refilling = false;
 }
 
 QAction* ItemAt(const QMenu* menu, int index) {
@@ -184,6 +235,7 @@ int IndexOf(const QMenu* menu, const QAction* action) {
 }
 
 void DeleteMenuItems(QMenu* menu) {
+    EndRefill(menu);
     const QList<QAction*> actions = menu->actions();
     const int keep = MarkerOffset(actions);
     // In order: each action is then found at the front of the menu's children.
@@ -200,6 +252,7 @@ void DeleteMenuItems(QMenu* menu) {
 }
 
 void DeleteLastItem(QMenu* menu) {
+    EndRefill(menu);
     const QList<QAction*> actions = menu->actions();
     if (int(actions.size()) <= MarkerOffset(actions)) return;
     QAction* a = actions.last();
@@ -209,7 +262,56 @@ void DeleteLastItem(QMenu* menu) {
     if (sub && sub->entrySubmenu && sub->parent() == menu) delete sub;
 }
 
+namespace {
+// The next entry of the last filling, reset to a new entry with text; null when there is
+// none to reuse (what is left of the last filling is then removed).
+MenuEntry* ReuseEntry(QMenu* menu, std::string_view text) {
+    LevelMenu* levelMenu = RefillingMenu(menu);
+    if (!levelMenu || levelMenu->reused >= levelMenu->reusable.size()) return nullptr;
+    auto* e = dynamic_cast<MenuEntry*>(levelMenu->reusable[levelMenu->reused]);
+    if (!e || e->parent() != menu || e->isSeparator() || e->marker) {
+        DropUnused(levelMenu);
+        return nullptr;
+    }
+    ++levelMenu->reused;
+    if (auto* sub = dynamic_cast<LevelMenu*>(e->menu());
+        sub && sub->entrySubmenu && sub->parent() == menu) {
+        e->setMenu(nullptr);
+        levelMenu->spareSubmenus.push_back(sub);
+    } else if (e->menu()) {
+        e->setMenu(nullptr);
+    }
+    e->setText(LabelFromText(text));
+    e->setIcon(QIcon());
+    e->setEnabled(true);
+    e->setCheckable(false);
+    e->setChecked(false);
+    e->setVisible(true);
+    e->setToolTip(QString());
+    e->text = QByteArray(text.data(), qsizetype(text.size()));
+    e->command = 0;
+    e->vref.reset();
+    e->refCon = 0;
+    e->name.reset();
+    e->psmu.clear();
+    e->choosable = false;
+    e->group.reset();
+    return e;
+}
+
+// A submenu set aside by the refill, emptied, for an entry of menu; null when there is none.
+LevelMenu* ReuseSubmenu(QMenu* menu) {
+    LevelMenu* levelMenu = RefillingMenu(menu);
+    if (!levelMenu || levelMenu->spareSubmenus.empty()) return nullptr;
+    auto* sub = static_cast<LevelMenu*>(levelMenu->spareSubmenus.back());
+    levelMenu->spareSubmenus.pop_back();
+    DeleteMenuItems(sub);
+    return sub;
+}
+} // namespace
+
 QAction* AppendEntry(QMenu* menu, std::string_view text) {
+    if (MenuEntry* reused = ReuseEntry(menu, text)) return reused;
     auto* action = new MenuEntry(LabelFromText(text), menu);
     action->text = QByteArray(text.data(), qsizetype(text.size()));
     menu->addAction(action);
@@ -217,6 +319,7 @@ QAction* AppendEntry(QMenu* menu, std::string_view text) {
 }
 
 QAction* AppendSeparator(QMenu* menu) {
+    if (LevelMenu* levelMenu = RefillingMenu(menu)) DropUnused(levelMenu);
     auto* action = new QAction(menu);
     action->setSeparator(true);
     menu->addAction(action);
@@ -225,10 +328,15 @@ QAction* AppendSeparator(QMenu* menu) {
 
 QMenu* GiveSubmenu(QMenu* menu, QAction* entry, bool choosable) {
     int level = MenuLevel(menu);
-    auto* sub = new LevelMenu(level < 0 ? -1 : level + 1, menu);
-    sub->entrySubmenu = true;
-    WireMenu(sub, sub->level);
-    QObject::connect(sub, &QMenu::aboutToShow, sub, [sub]() { OnSubmenuAboutToShow(sub); });
+    LevelMenu* sub = ReuseSubmenu(menu);
+    if (sub) {
+        sub->level = level < 0 ? -1 : level + 1;
+    } else {
+        sub = new LevelMenu(level < 0 ? -1 : level + 1, menu);
+        sub->entrySubmenu = true;
+        WireMenu(sub, sub->level);
+        QObject::connect(sub, &QMenu::aboutToShow, sub, [sub]() { OnSubmenuAboutToShow(sub); });
+    }
     entry->setMenu(sub);
     if (choosable) {
         if (auto* e = dynamic_cast<MenuEntry*>(entry)) e->choosable = true;

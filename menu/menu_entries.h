@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -68,6 +69,13 @@ public:
     int level;
     bool entrySubmenu = false;
     bool hasChoosableFilter = false;
+
+    // While a refill is under way: the entries of the last filling not yet reused (they stay
+    // at the end of the menu until reused or removed), and their submenus set aside.
+    QList<QAction*> reusable;
+    qsizetype reused = 0;
+    std::vector<QMenu*> spareSubmenus;
+    bool refilling = false;
 
 protected:
     // Type-ahead: letters typed within a short pause of each other move to the next entry
@@ -115,6 +123,13 @@ QAction* ItemAt(const QMenu* menu, int index);
 int IndexOf(const QMenu* menu, const QAction* action);
 // Deletes every item (the marker stays) and the submenus of the entries.
 void DeleteMenuItems(QMenu* menu);
+// Refilling in place: BeginRefill empties the menu as DeleteMenuItems does, except that the
+// entries it held are reused, in order, by the AppendEntry and GiveSubmenu calls that follow
+// (each reset to a new entry's state), and EndRefill removes those left over. Qt's menus take
+// time in proportion to their length to add or remove one action, so a long menu refilled
+// entry by entry would cost far more than filling it; reusing costs no more.
+void BeginRefill(QMenu* menu);
+void EndRefill(QMenu* menu);
 // Deletes the last item.
 void DeleteLastItem(QMenu* menu);
 

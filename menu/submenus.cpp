@@ -215,9 +215,10 @@ int ListFolderInto(const FSSpec& folder, QMenu* menu, bool appsOnly) {
 
 // A group's submenu: its share of the listing, or the error entry when none of it is left.
 void FillListingGroup(const ListingGroup& group, QMenu* menu) {
-    DeleteMenuItems(menu);
-    if (InsertListedRange(menu, *group.listing, group.first, group.last) > 0) return;
-    AppendErrorEntry(menu, group.listing->appsOnly ? "appl err" : "item err");
+    BeginRefill(menu);
+    if (InsertListedRange(menu, *group.listing, group.first, group.last) == 0)
+        AppendErrorEntry(menu, group.listing->appsOnly ? "appl err" : "item err");
+    EndRefill(menu);
 }
 
 void AppendSpecialIfPresent(QMenu* menu, bool flag, SpecialFolder which, OSType iconType,
@@ -277,47 +278,50 @@ bool InsertItemToMenuBooleanCheck(const FSSpec& spec) {
 }
 
 void AddItemsToSubMenu(const FSSpec& folder, QMenu* menu, bool volumesMode, bool appsOnly) {
-    DeleteMenuItems(menu);
-    if (volumesMode) {
-        for (int i = 1;; ++i) {
-            VolumeInfo vol;
-            if (GetIndVolume(i, vol) != noErr) break;
-            bool listed = true;
-            for (std::string_view never : kNeverListedVolumes)
-                if (vol.name.view() == never) listed = false;
-            if (!listed) continue;
-            FSSpec root;
-            root.vRefNum = vol.vRefNum;
-            root.parID = fsRtParID;
-            root.name = vol.name;
-            InsertItemToMenu(menu, CountItems(menu) + 1, root, true);
-        }
-        if (gCustomPref[common::kShowHome] || gCustomPref[common::kShowApplications] ||
-            gCustomPref[common::kShowFavorites] || gCustomPref[common::kShowDeveloper]) {
-            AppendSeparator(menu);
-            AppendSpecialIfPresent(menu, gCustomPref[common::kShowHome], SpecialFolder::Home,
-                                   kToolbarHomeIcon, kHomeName);
-            AppendSpecialIfPresent(menu, gCustomPref[common::kShowApplications],
-                                   SpecialFolder::Applications, kAppsIconType, kApplicationsName);
-            AppendSpecialIfPresent(menu, gCustomPref[common::kShowFavorites],
-                                   SpecialFolder::Favorites, kToolbarFavoritesIcon, kFavoritesName);
-            AppendSpecialIfPresent(menu, gCustomPref[common::kShowDeveloper],
-                                   SpecialFolder::Developer, kDeveloperIconType, kDeveloperName);
-        }
-        OpenModuleBrowseVolumes(menu, CountItems(menu) + 1);
-        if (gExtendPref.showRecentItems) {
-            AppendSeparator(menu);
-            InsertSpecialItemToMenu(menu, CountItems(menu) + 1, nullptr, kRecentIconType,
-                                    gName[kRecentItemsName]);
-        }
-        if (!gCustomPref[common::kShowDesktopContents]) return;
-        AppendSeparator(menu);
+    if (!volumesMode) {
+        // A folder's listing reuses the entries of the last one in place.
+        BeginRefill(menu);
+        if (ListFolderInto(folder, menu, appsOnly) == 0)
+            AppendErrorEntry(menu, appsOnly ? "appl err" : "item err");
+        EndRefill(menu);
+        return;
     }
-    if (ListFolderInto(folder, menu, appsOnly) > 0) return;
-    if (volumesMode)
+    DeleteMenuItems(menu);
+    for (int i = 1;; ++i) {
+        VolumeInfo vol;
+        if (GetIndVolume(i, vol) != noErr) break;
+        bool listed = true;
+        for (std::string_view never : kNeverListedVolumes)
+            if (vol.name.view() == never) listed = false;
+        if (!listed) continue;
+        FSSpec root;
+        root.vRefNum = vol.vRefNum;
+        root.parID = fsRtParID;
+        root.name = vol.name;
+        InsertItemToMenu(menu, CountItems(menu) + 1, root, true);
+    }
+    if (gCustomPref[common::kShowHome] || gCustomPref[common::kShowApplications] ||
+        gCustomPref[common::kShowFavorites] || gCustomPref[common::kShowDeveloper]) {
+        AppendSeparator(menu);
+        AppendSpecialIfPresent(menu, gCustomPref[common::kShowHome], SpecialFolder::Home,
+                               kToolbarHomeIcon, kHomeName);
+        AppendSpecialIfPresent(menu, gCustomPref[common::kShowApplications],
+                               SpecialFolder::Applications, kAppsIconType, kApplicationsName);
+        AppendSpecialIfPresent(menu, gCustomPref[common::kShowFavorites], SpecialFolder::Favorites,
+                               kToolbarFavoritesIcon, kFavoritesName);
+        AppendSpecialIfPresent(menu, gCustomPref[common::kShowDeveloper], SpecialFolder::Developer,
+                               kDeveloperIconType, kDeveloperName);
+    }
+    OpenModuleBrowseVolumes(menu, CountItems(menu) + 1);
+    if (gExtendPref.showRecentItems) {
+        AppendSeparator(menu);
+        InsertSpecialItemToMenu(menu, CountItems(menu) + 1, nullptr, kRecentIconType,
+                                gName[kRecentItemsName]);
+    }
+    if (!gCustomPref[common::kShowDesktopContents]) return;
+    AppendSeparator(menu);
+    if (ListFolderInto(folder, menu, appsOnly) == 0)
         DeleteLastItem(menu); // the separator before the Desktop's contents
-    else
-        AppendErrorEntry(menu, appsOnly ? "appl err" : "item err");
 }
 
 int OpenModuleBrowseVolumes(QMenu* menu, int next) {

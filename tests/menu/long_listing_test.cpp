@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace menu_test {
@@ -131,6 +132,82 @@ TEST_F(LongListingTest, EveryEntryOfAHundredThousandIsReachableAndOpensItsFile) 
     const QStringList again = Labels(m);
     ASSERT_EQ(again.size(), 100);
     EXPECT_EQ(again.last(), QString::fromUtf8("f098999 \u2013 f099998>"));
+}
+
+TEST_F(LongListingTest, ARefillInPlaceShowsWhatAFreshFillShows) {
+    writeBrowse({});
+    writeKeys(1, 0, 0);
+    openStatusMenu();
+    // Each step changes the folder and lists it again into the same menu.
+    const fs::path folder = tempHome.home() / "changing";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"files and folders",
+         [&] {
+             makeFile(folder / "a.txt");
+             makeFolder(folder / "b");
+             makeFile(folder / "b/inner.txt");
+             makeFile(folder / "c.txt");
+         }},
+        {"a folder becomes a file and a file a folder",
+         [&] {
+             fs::remove_all(folder / "b");
+             makeFile(folder / "b");
+             fs::remove(folder / "c.txt");
+             makeFolder(folder / "c.txt");
+         }},
+        {"more entries",
+         [&] {
+             for (int i = 0; i < 5; ++i)
+                 makeFolder(folder / ("d" + std::to_string(i)));
+         }},
+        {"fewer entries",
+         [&] {
+             for (int i = 0; i < 5; ++i)
+                 fs::remove(folder / ("d" + std::to_string(i)));
+             fs::remove(folder / "a.txt");
+         }},
+        {"nothing left",
+         [&] {
+             fs::remove(folder / "b");
+             fs::remove(folder / "c.txt");
+         }},
+        {"entries again after the error entry", [&] { makeFile(folder / "z.txt"); }},
+        {"a long listing: groups", [&] { MakeNumberedFiles(folder, 10001); }},
+        {"short again",
+         [&] {
+             fs::remove_all(folder);
+             makeFolder(folder / "only");
+         }},
+    };
+    makeFolder(folder);
+    QMenu* refilled = list(folder);
+    std::unique_ptr<QMenu> keep(listed.release());
+    for (const Step& s : steps) {
+        s.change();
+        toolbox::FSSpec spec;
+        ASSERT_EQ(toolbox::FSSpecFromPath(folder.string(), spec), toolbox::noErr);
+        menu::AddItemsToSubMenu(spec, refilled, false, false);
+        QMenu* fresh = list(folder);
+        ASSERT_EQ(Labels(refilled), Labels(fresh)) << s.what;
+        for (int i = 1; i <= menu::CountItems(fresh); ++i) {
+            QAction* a = menu::ItemAt(refilled, i);
+            QAction* b = menu::ItemAt(fresh, i);
+            EXPECT_EQ(menu::ItemName(a), menu::ItemName(b)) << s.what << " " << i;
+            EXPECT_EQ(menu::ItemCommand(a), menu::ItemCommand(b)) << s.what << " " << i;
+            EXPECT_EQ(a->icon().isNull(), b->icon().isNull()) << s.what << " " << i;
+            EXPECT_EQ(menu::EntryOf(a)->group.has_value(), menu::EntryOf(b)->group.has_value());
+        }
+        EXPECT_EQ(refilled->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(),
+                  fresh->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size())
+            << s.what << ": no submenu left behind";
+    }
+    // A reused folder entry's submenu opens the new folder's contents.
+    makeFile(folder / "only/new.txt");
+    EXPECT_EQ(Labels(point(refilled, "only")), QStringList{"new.txt"});
 }
 
 class TypeAheadTest : public MenuTest {
