@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
@@ -38,6 +39,23 @@ void MakeNumberedFiles(const fs::path& folder, int count) {
 
 class LongListingTest : public MenuTest {
 protected:
+    // Long listings are made in memory where a tmpfs is mounted: a hundred thousand files
+    // then take a fraction of a second.
+    void SetUp() override {
+        MenuTest::SetUp();
+        std::string pattern =
+            (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : tempHome.home()).string() +
+            "/velquin-long-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        scratch = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+        MenuTest::TearDown();
+    }
+    fs::path scratch;
+
     // The folder listed into a fresh level-1 menu, as pointing at its entry does.
     QMenu* list(const fs::path& folder) {
         listed.reset(menu::NewMenu(nullptr, 1));
@@ -69,7 +87,7 @@ TEST_F(LongListingTest, UpToTenThousandEntriesStayFlatAndMoreAreGroupedByThousan
         {12500, 13, "f012000 \u2013 f012499>"},
     };
     for (const Case& c : cases) {
-        const fs::path folder = tempHome.home() / ("folder " + std::to_string(c.files));
+        const fs::path folder = scratch / ("folder " + std::to_string(c.files));
         MakeNumberedFiles(folder, c.files);
         QMenu* m = list(folder);
         const QStringList labels = Labels(m);
@@ -90,7 +108,7 @@ TEST_F(LongListingTest, UpToTenThousandEntriesStayFlatAndMoreAreGroupedByThousan
 TEST_F(LongListingTest, EveryEntryOfAHundredThousandIsReachableAndOpensItsFile) {
     writeBrowse({});
     openStatusMenu();
-    const fs::path folder = tempHome.home() / "spool";
+    const fs::path folder = scratch / "spool";
     MakeNumberedFiles(folder, 100000);
     makeFile(folder / ".hidden-one"); // filtered out as in any listing
     fs::create_directory(folder / "f050000 sub");
