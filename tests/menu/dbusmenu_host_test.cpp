@@ -333,6 +333,19 @@ TEST_F(DBusMenuHostTest, AHundredThousandEntriesArriveAsGroupsAndEachEntryOpens)
             return file.open(QIODevice::ReadOnly) && file.readAll().contains(c.entry);
         })) << c.entry;
     }
+
+    // Opened again, the folder is read again; the groups refilled in place reach the host.
+    velquin::testing::writeFile(spool / "f100000", "x");
+    aboutToShow(spoolEntry->id);
+    const Item again = layout(spoolEntry->id);
+    ASSERT_EQ(labels(again).size(), 101);
+    EXPECT_EQ(labels(again).last(), QString::fromUtf8("f100000 \u2013 f100000"));
+    std::optional<Item> lastFull = child(again, QString::fromUtf8("f099000 \u2013 f099999"));
+    ASSERT_TRUE(lastFull);
+    aboutToShow(lastFull->id);
+    const QStringList inside = labels(layout(lastFull->id));
+    ASSERT_EQ(inside.size(), 1000);
+    EXPECT_EQ(inside.last(), "f099999");
 }
 
 TEST_F(DBusMenuHostTest, ASecondMenuLeavesQuietlyWithoutATrayItem) {
