@@ -6,8 +6,8 @@
 //                  fills its submenu, replacing what the last pointing put there). Up to
 //                  10,000 entries the submenu holds the entries themselves; a longer listing
 //                  is shown as groups of 1,000 entries.
-//   FirstFill/N    the same into a submenu that is still empty (the refill's own cost is
-//                  Folder/N less this).
+//   FirstFill/N    the same into a submenu that is still empty: the folder's first pointing.
+//                  A refill reuses the entries of the last filling in place.
 //   OpenGroup/N    pointing at the middle group entry of a grouped folder: its 1,000 entries.
 //   BareListing/N  the same folder listed bare: one readdir (type from the directory entry)
 //                  and the names sorted as file managers sort them, no menu.
@@ -20,9 +20,9 @@
 //                  with an icon per item, an empty QMenu for each folder.
 //   TopLevelWithTenDeadItems  the top level with ten dead items more (not part of the goal).
 //
-// Goals: Folder/10000 within 1.5x of BareFolder10k, Folder/100000 within 1.5x of
-// Folder/10000, FirstFill/N no faster than Folder/N by more than noise, TopLevel within 1.5x
-// of BareTopLevel.
+// Goals: Folder/10000 within 1.5x of BareFolder10k, Folder/100000 within 1.5x of the 10,000-entry
+// folder (FirstFill/10000, its first pointing) and close to BareListing/100000, Folder/N (a
+// refill) no slower than FirstFill/N, TopLevel within 1.5x of BareTopLevel.
 
 #include "common/prefs_files.h"
 #include "menu/menu_entries.h"
