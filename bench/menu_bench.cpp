@@ -388,7 +388,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     MakeFixture();
     QApplication app(argc, argv);
-    menu::awakeFromNib(false, QStringLiteral("none"));
+    menu::awakeFromNib(menu::TrayMode::None, QStringLiteral("none"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

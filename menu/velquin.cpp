@@ -11,14 +11,10 @@
 #include "toolbox/desktop/processes.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
 #include <QFile>
 #include <QMenu>
-#include <QPixmap>
-#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -71,18 +67,6 @@ QImage ImageFromIconFile(const QString& path) {
         .convertToFormat(QImage::Format_ARGB32);
 }
 
-// Whether Qt puts the tray item on D-Bus (StatusNotifierItem with a DBusMenu), asked the way
-// Qt asks, once when it makes the first tray item: through an introspected interface of the
-// watcher, whether a host is registered.
-bool StatusNotifierHostRegistered() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
-    QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                           QStringLiteral("/StatusNotifierWatcher"),
-                           QStringLiteral("org.kde.StatusNotifierWatcher"), bus);
-    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
-}
-
 QDBusConnection LinkConnection(const QString& busConnection) {
     return busConnection.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(busConnection);
 }
@@ -122,16 +106,27 @@ QImage LoadStatusImage() {
     return image;
 }
 
-bool awakeFromNib(bool withTray, const QString& busConnection) {
+bool awakeFromNib(TrayMode tray, const QString& busConnection) {
     int32_t version = 0;
     gIsPanther = toolbox::Gestalt(toolbox::gestaltSystemVersion, &version) == toolbox::noErr &&
                  version >= 0x1030;
     toolbox::SetCurrentProcessSignature(kMenuSignature);
-    InitName();
-    // Labels are escaped for whoever draws them: decided before the first entry is made.
-    SetLabelStyle(withTray && StatusNotifierHostRegistered() ? LabelStyle::DBusMenu
-                                                             : LabelStyle::QtMenu);
+    // The bus name first: a second Velquin Menu learns at once that it is one. Calls arrive
+    // from the event loop, when everything below is in place.
+    gLinkServer = std::make_unique<toolbox::MenuLinkServer>([](const toolbox::AppleEvent& e) {
+        if (e.eventClass == toolbox::kVelquinMenuEventClass &&
+            e.eventID == toolbox::kChangeIconEventID)
+            DoChangeIcon(e);
+    });
+    gLinkServer->setPopupHandler([] { PopUpMenu(); });
+    const bool served = gLinkServer->start(busConnection);
+    // Another Velquin Menu has the name: this one builds nothing and shows no tray item.
+    if (!served && AnotherMenuRunning(busConnection)) return false;
+    if (!served)
+        qCWarning(lcMenu) << "no session bus to serve on: the menu icon is not updated when the "
+                             "editor changes it";
 
+    InitName();
     // The status menu holds the hidden marker item, by which the populate event knows it.
     gStatusMenu = new LevelMenu(0);
     WireMenu(gStatusMenu, 0);
@@ -139,6 +134,8 @@ bool awakeFromNib(bool withTray, const QString& busConnection) {
     marker->marker = true;
     marker->setVisible(false);
     QObject::connect(gStatusMenu, &QMenu::aboutToShow, gStatusMenu, []() {
+        // Labels are escaped for whoever draws them: the tray's host or Qt.
+        SetLabelStyle(gTrayOverDBus ? LabelStyle::DBusMenu : LabelStyle::QtMenu);
         MainEventHandler({toolbox::kEventClassMenu, kEventMenuPopulate, gStatusMenu, 0, 0});
     });
 
@@ -150,40 +147,16 @@ bool awakeFromNib(bool withTray, const QString& busConnection) {
     for (auto& level : gMenuRef)
         level = nullptr;
 
-    gLinkServer = std::make_unique<toolbox::MenuLinkServer>([](const toolbox::AppleEvent& e) {
-        if (e.eventClass == toolbox::kVelquinMenuEventClass &&
-            e.eventID == toolbox::kChangeIconEventID)
-            DoChangeIcon(e);
-    });
-    const bool served = gLinkServer->start(busConnection);
-    // Another Velquin Menu has the name: this one shows no tray item of its own.
-    if (!served && AnotherMenuRunning(busConnection)) return false;
-    if (!served)
-        qCWarning(lcMenu) << "no session bus to serve on: the menu icon is not updated when the "
-                             "editor changes it";
-
     gStatusImage = LoadStatusImage();
-    if (withTray) {
-        theItem = new QSystemTrayIcon();
-        if (!gStatusImage.isNull()) theItem->setIcon(QIcon(QPixmap::fromImage(gStatusImage)));
-        theItem->setToolTip(QStringLiteral("Velquin Menu"));
-        theItem->setContextMenu(gStatusMenu);
-        // A click opens the menu too, as a menu-bar item does.
-        QObject::connect(theItem, &QSystemTrayIcon::activated, theItem,
-                         [](QSystemTrayIcon::ActivationReason reason) {
-                             if (reason == QSystemTrayIcon::Trigger && !gStatusMenu->isVisible())
-                                 gStatusMenu->popup(QCursor::pos());
-                         });
-        theItem->show();
-    }
+    if (tray == TrayMode::WhenATrayIsThere) ShowTrayItemWhenTrayAppears(busConnection);
+    if (tray == TrayMode::Always) MakeTrayItem(busConnection);
     return served;
 }
 
 void ShutDownMenu() {
     DisposeOptionWindow();
     gLinkServer.reset();
-    delete theItem;
-    theItem = nullptr;
+    TakeDownTrayItem();
     for (QMenu*& m : gNewMenu) {
         delete m;
         m = nullptr;

@@ -11,6 +11,8 @@
 //   favorites.cpp          the favorites setting
 //   change_icon.cpp        reloading the tray image when the editor asks
 //   option_window.cpp      the item options window (Ctrl-choosing an entry)
+//   tray_item.cpp          the tray item (made when a tray is there, else once one appears)
+//                          and the same menu popped up at the pointer
 //
 // Submenus. Every entry that may open a submenu owns an empty menu of its own (so that it
 // shows the arrow), created as a child of the menu that holds the entry; refilling a menu
@@ -80,12 +82,16 @@ extern QImage gStatusImage;
 void InitName();
 void InitNameEngine(std::string_view key, MenuName& entry, std::string_view builtInDefault);
 
+// Whether start-up makes a tray item: none (tests), as soon as a tray is there (the program:
+// at once, or once one appears), or at once whatever the desktop has (tests of the item).
+enum class TrayMode { None, WhenATrayIsThere, Always };
+
 // Start-up: the names table, the menu pool, the status menu with its marker, the tray item
-// with its image (withTray false leaves the tray item out, for tests), the handlers, this
-// program's signature, and the change-icon receiver on the session bus (or the named
-// connection). Returns whether the receiver could take its bus name; when another Velquin
-// Menu holds it, no tray item is made.
-bool awakeFromNib(bool withTray = true, const QString& busConnection = QString());
+// with its image (see TrayMode), the handlers, this program's signature, and the change-icon
+// and popup receiver on the session bus (or the named connection). Returns whether the
+// receiver could take its bus name; when another Velquin Menu holds it, nothing is built.
+bool awakeFromNib(TrayMode tray = TrayMode::WhenATrayIsThere,
+                  const QString& busConnection = QString());
 // Whether another process owns Velquin Menu's bus name on the session bus (or the named
 // connection); awakeFromNib then returns false without making a tray item.
 bool AnotherMenuRunning(const QString& busConnection = QString());
@@ -95,6 +101,25 @@ void ShutDownMenu();
 // The status picture: "KRV_Menu.icns" in the menu icon folder, else the bundled "Menu.icns",
 // scaled to 16 by 16; null when neither can be read.
 QImage LoadStatusImage();
+
+// ---- The tray item and the popped-up menu (tray_item.cpp) --------------------------------------
+
+// Whether the tray item's menu travels over DBusMenu (a StatusNotifierItem host draws it).
+extern bool gTrayOverDBus;
+// The top-level menu that --popup opens: the same menu as the tray's, built at each opening.
+extern QMenu* gPopupMenu;
+
+// Makes the tray item now when a tray is there. Otherwise says so (standard error and a
+// desktop notification) and makes it as soon as a tray appears; meanwhile the menu is reached
+// with velquin-menu --popup.
+void ShowTrayItemWhenTrayAppears(const QString& busConnection = QString());
+// Makes the tray item at once, whether or not a tray shows it.
+void MakeTrayItem(const QString& busConnection = QString());
+// The tray item, the watch for a tray and the popped-up menu go away.
+void TakeDownTrayItem();
+// Opens the whole menu at the pointer (on Wayland, where a program cannot place a menu, as
+// the popup of a small window of its own).
+void PopUpMenu();
 
 // ---- Menu construction (menu_construction.cpp) -----------------------------------------------
 

@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   dbus dbus-bin dbus-daemon python3-dbus
   xvfb xauth x11-utils
+  weston qt6-wayland
   fonts-dejavu-core adwaita-icon-theme hicolor-icon-theme shared-mime-info
   e2fsprogs mount
 )

@@ -167,6 +167,15 @@ void DisposeMainEngine() {
     SetScrollBarValue(0);
 }
 
+void BringEditorToFront() {
+    if (!gMainWindow) return;
+    if (gMainWindow->isMinimized()) gMainWindow->showNormal();
+    gMainWindow->show();
+    gMainWindow->raise();
+    gMainWindow->activateWindow();
+    qCInfo(lcEditor) << "brought to the front by another start";
+}
+
 int RunEditor() {
     if (!InitMainEngine()) return 1;
     toolbox::RunApplicationEventLoop();

@@ -2,6 +2,7 @@
 // Start-up of the editor: the menu bar and the main window from the nib "main", the window's
 // handler and timer, the list geometry, the general preferences and the first module.
 
+#include "toolbox/desktop/instance_link.h"
 #include "toolbox/desktop/nibs.h"
 
 #include <QMainWindow>
@@ -37,6 +38,15 @@ bool InitMainEngine();
 // Takes down what start-up built and resets the editor's state, so that a test can start the
 // editor again in the same process.
 void DisposeMainEngine();
+
+// The editor's name on the session bus: the first editor owns it, a second one calls
+// Activate on it and ends.
+inline const toolbox::InstanceAddress kEditorInstance{QStringLiteral("org.velquin.Editor"),
+                                                      QStringLiteral("/org/velquin/Editor"),
+                                                      QStringLiteral("org.velquin.Editor")};
+inline constexpr char kEditorActivateMethod[] = "Activate";
+// Shows the main window in front of the others (a second start asked for it).
+void BringEditorToFront();
 
 // main(): start-up, the event loop, then the general preferences; returns the exit status.
 int RunEditor();

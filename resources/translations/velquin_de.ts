@@ -147,5 +147,13 @@
         <source>Items</source>
         <translation>Objekte</translation>
     </message>
+    <message>
+        <source>no tray</source>
+        <translation>Kein Systembereich</translation>
+    </message>
+    <message>
+        <source>no tray text</source>
+        <translation>Velquin Menu hat keinen Systembereich (System-Tray) gefunden. Sein Symbol erscheint, sobald es einen gibt; bis dahin öffnet der Befehl velquin-menu --popup das Menü, zum Beispiel über ein Tastenkürzel.</translation>
+    </message>
 </context>
 </TS>

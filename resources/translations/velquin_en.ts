@@ -147,5 +147,13 @@
         <source>Items</source>
         <translation>Items</translation>
     </message>
+    <message>
+        <source>no tray</source>
+        <translation>No system tray</translation>
+    </message>
+    <message>
+        <source>no tray text</source>
+        <translation>Velquin Menu found no system tray. Its icon appears as soon as a tray does; until then, open the menu with the command velquin-menu --popup, for example from a keyboard shortcut.</translation>
+    </message>
 </context>
 </TS>

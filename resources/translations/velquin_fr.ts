@@ -147,5 +147,13 @@
         <source>Items</source>
         <translation>Éléments</translation>
     </message>
+    <message>
+        <source>no tray</source>
+        <translation>Aucune zone de notification</translation>
+    </message>
+    <message>
+        <source>no tray text</source>
+        <translation>Velquin Menu n’a trouvé aucune zone de notification. Son icône apparaîtra dès qu’il y en aura une ; d’ici là, ouvrez le menu avec la commande velquin-menu --popup, par exemple depuis un raccourci clavier.</translation>
+    </message>
 </context>
 </TS>

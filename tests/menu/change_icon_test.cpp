@@ -1,5 +1,6 @@
 // The change-icon event arriving over D-Bus, on a private session bus.
 
+#include "support/private_bus.h"
 #include "support/temp_home.h"
 #include "support/test_application.h"
 
@@ -13,10 +14,8 @@
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QPixmap>
-#include <QProcess>
 #include <QSystemTrayIcon>
 
-#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -24,35 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kBus[] = "velquin-change-icon-test";
-
-// A dbus-daemon of our own, so the test never touches a user's session.
-class PrivateBus {
-public:
-    PrivateBus() {
-        QProcess daemon;
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--fork"),
-                      QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
-        daemon.waitForFinished(10000);
-        const QStringList lines =
-            QString::fromUtf8(daemon.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        if (lines.size() >= 2) {
-            address_ = lines[0].trimmed();
-            pid_ = lines[1].trimmed().toInt();
-        }
-        connected_ = QDBusConnection::connectToBus(address_, kBus).isConnected();
-    }
-    ~PrivateBus() {
-        QDBusConnection::disconnectFromBus(kBus);
-        if (pid_ > 0) ::kill(pid_, SIGTERM);
-    }
-    bool connected() const { return connected_; }
-
-private:
-    QString address_;
-    int pid_ = 0;
-    bool connected_ = false;
-};
 
 QImage TrayImage() {
     return menu::theItem->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -62,8 +32,8 @@ class ChangeIconTest : public velquin::testing::HomeTest {
 protected:
     void SetUp() override {
         velquin::testing::EnsureTestApplication();
-        ASSERT_TRUE(bus.connected());
-        ASSERT_TRUE(menu::awakeFromNib(true, kBus));
+        ASSERT_TRUE(bus.ok());
+        ASSERT_TRUE(menu::awakeFromNib(menu::TrayMode::Always, kBus));
         toolbox::SetMenuLinkConnection(kBus);
     }
     void TearDown() override {
@@ -92,7 +62,8 @@ protected:
         }
         return false;
     }
-    PrivateBus bus;
+    // A dbus-daemon of our own, so the test never touches a user's session.
+    velquin::testing::PrivateBus bus{QLatin1String(kBus)};
 };
 
 TEST_F(ChangeIconTest, TheEventReloadsTheTrayImage) {

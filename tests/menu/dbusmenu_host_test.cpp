@@ -4,6 +4,7 @@
 // over DBusMenu as a host does: AboutToShow, GetLayout, Event "clicked". Hosts send no hover
 // events, so every submenu must be filled by AboutToShow alone.
 
+#include "support/private_bus.h"
 #include "support/temp_home.h"
 #include "support/test_application.h"
 
@@ -33,31 +34,7 @@ namespace fs = std::filesystem;
 
 constexpr char kBus[] = "velquin-dbusmenu-host";
 
-// The watcher: Qt reads IsStatusNotifierHostRegistered through an introspected interface.
-class Watcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-
-public:
-    QStringList items() const { return items_; }
-    bool hostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-    QString registeredService;
-
-public slots:
-    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message) {
-        // A path instead of a name means the item lives at that path on the caller's name.
-        registeredService = service.startsWith(QLatin1Char('/')) ? message.service() : service;
-        items_ << registeredService;
-    }
-    void RegisterStatusNotifierHost(const QString&) {}
-
-private:
-    QStringList items_;
-};
+using velquin::testing::WaitFor;
 
 struct Item {
     int id = 0;
@@ -85,69 +62,25 @@ class DBusMenuHostTest : public velquin::testing::HomeTest {
 protected:
     void SetUp() override {
         velquin::testing::EnsureTestApplication();
-        QProcess daemon;
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--session"), QStringLiteral("--fork"),
-                      QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
-        ASSERT_TRUE(daemon.waitForFinished(10000));
-        const QStringList lines =
-            QString::fromUtf8(daemon.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        ASSERT_GE(lines.size(), 2);
-        address = lines[0].trimmed();
-        daemonPid = lines[1].trimmed().toInt();
-        bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, kBus));
-        ASSERT_TRUE(bus->isConnected());
+        ASSERT_TRUE(bus.ok());
         // The watcher is there before the program starts: Qt asks once and keeps the answer.
-        ASSERT_TRUE(bus->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
-        ASSERT_TRUE(bus->registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher,
-                                        QDBusConnection::ExportAllSlots |
-                                            QDBusConnection::ExportAllProperties));
-    }
-    void TearDown() override {
-        if (menuPid > 0) ::kill(menuPid, SIGTERM);
-        if (program.state() != QProcess::NotRunning && !program.waitForFinished(5000))
-            program.kill();
-        bus.reset();
-        QDBusConnection::disconnectFromBus(kBus);
-        if (daemonPid > 0) ::kill(daemonPid, SIGTERM);
+        ASSERT_TRUE(watcher.serveOn(bus.connection()));
     }
 
-    bool waitFor(const std::function<bool()>& done, int ms = 20000) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (done()) return true;
-        }
-        return false;
-    }
-
-    void startProgram(QProcess& process) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        // Its own process group, so that xvfb-run, Xvfb and the menu can be ended together.
-        process.setChildProcessModifier([] { ::setpgid(0, 0); });
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(QStringLiteral("xvfb-run"),
-                      {QStringLiteral("-a"), QStringLiteral(VELQUIN_MENU_BINARY)});
+    void startProgram(velquin::testing::RealProgram& program) {
+        program.start(QStringLiteral(VELQUIN_MENU_BINARY), {}, bus.address(), true);
     }
 
     void startMenu() {
         startProgram(program);
-        ASSERT_TRUE(program.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([&] { return !watcher.registeredService.isEmpty(); }))
+        ASSERT_TRUE(WaitFor([&] { return !watcher.registeredService.isEmpty(); }))
             << "no StatusNotifierItem registered";
         service = watcher.registeredService;
-        menuPid = int(bus->interface()->servicePid(service).value());
         QDBusMessage get = QDBusMessage::createMethodCall(
             service, QStringLiteral("/StatusNotifierItem"),
             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
-        QDBusMessage reply = bus->call(get);
+        QDBusMessage reply = bus.connection().call(get);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         menuPath = qvariant_cast<QDBusObjectPath>(
                        reply.arguments().value(0).value<QDBusVariant>().variant())
@@ -159,7 +92,7 @@ protected:
         QDBusMessage m = QDBusMessage::createMethodCall(
             service, menuPath, QStringLiteral("com.canonical.dbusmenu"), method);
         m.setArguments(args);
-        return bus->call(m, QDBus::Block, 20000);
+        return bus.connection().call(m, QDBus::Block, 20000);
     }
 
     void aboutToShow(int id) {
@@ -200,11 +133,10 @@ protected:
         return out;
     }
 
-    Watcher watcher;
-    std::unique_ptr<QDBusConnection> bus;
-    QString address, service, menuPath;
-    int daemonPid = 0, menuPid = 0;
-    QProcess program;
+    velquin::testing::PrivateBus bus{QLatin1String(kBus)};
+    velquin::testing::FakeTrayWatcher watcher;
+    QString service, menuPath;
+    velquin::testing::RealProgram program;
 };
 
 TEST_F(DBusMenuHostTest, SubmenusFillOnAboutToShowAndClicksOpen) {
@@ -261,7 +193,7 @@ TEST_F(DBusMenuHostTest, SubmenusFillOnAboutToShowAndClicksOpen) {
                                                         QVariant::fromValue(QDBusVariant(0)), 0u});
     EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
     const fs::path recent = tempHome.preferences() / "Velquin Recent";
-    EXPECT_TRUE(waitFor([&] { return fs::exists(recent) && fs::file_size(recent) > 4; }));
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(recent) && fs::file_size(recent) > 4; }));
 
     // Ctrl does not travel over DBusMenu: a check entry at the end stands in for it, once.
     std::optional<Item> options = child(top, "Item Options…");
@@ -276,7 +208,7 @@ TEST_F(DBusMenuHostTest, SubmenusFillOnAboutToShowAndClicksOpen) {
         EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
     }
     // The file's options showed instead of the file opening: nothing was recorded.
-    waitFor([] { return false; }, 1000);
+    WaitFor([] { return false; }, 1000);
     EXPECT_EQ(fs::file_size(recent), recorded);
 }
 
@@ -351,27 +283,17 @@ TEST_F(DBusMenuHostTest, AHundredThousandEntriesArriveAsGroupsAndEachEntryOpens)
 TEST_F(DBusMenuHostTest, ASecondMenuLeavesQuietlyWithoutATrayItem) {
     startMenu();
     if (HasFatalFailure()) return;
-    const QString firstOwner =
-        bus->interface()->serviceOwner(QStringLiteral("org.velquin.Menu")).value();
+    const QString firstOwner = bus.owner(QStringLiteral("org.velquin.Menu"));
     ASSERT_FALSE(firstOwner.isEmpty());
 
-    QProcess second;
+    velquin::testing::RealProgram second;
     startProgram(second);
-    ASSERT_TRUE(second.waitForStarted(10000));
-    const bool ended = waitFor([&] { return second.state() == QProcess::NotRunning; }, 30000);
-    if (!ended) {
-        ::kill(-pid_t(second.processId()), SIGKILL);
-        second.waitForFinished(5000);
-    }
-    ASSERT_TRUE(ended) << "the second menu kept running";
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(second.waitForExit()) << "the second menu kept running";
+    EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process().exitCode(), 0);
     // Only the first one ever registered a tray item, and it keeps its name.
     EXPECT_EQ(watcher.items(), QStringList{service});
-    EXPECT_EQ(bus->interface()->serviceOwner(QStringLiteral("org.velquin.Menu")).value(),
-              firstOwner);
+    EXPECT_EQ(bus.owner(QStringLiteral("org.velquin.Menu")), firstOwner);
 }
 
 } // namespace
-
-#include "dbusmenu_host_test.moc"

@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     if (argc < 2) return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);
     toolbox::InstallLocalization(QStringLiteral("en"));
-    menu::awakeFromNib(false, QStringLiteral("none"));
+    menu::awakeFromNib(menu::TrayMode::None, QStringLiteral("none"));
     menu::gStatusMenu->popup(QPoint(20, 20));
     QTimer::singleShot(300, [] {
         for (QAction* a : menu::gStatusMenu->actions())

@@ -15,7 +15,7 @@ namespace menu_test {
 void MenuTest::SetUp() {
     velquin::testing::EnsureTestApplication();
     finder = std::make_unique<velquin::testing::AESendRecorder>();
-    menu::awakeFromNib(false, QStringLiteral("no-such-connection"));
+    menu::awakeFromNib(menu::TrayMode::None, QStringLiteral("no-such-connection"));
 }
 
 void MenuTest::TearDown() {

@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
     if (argc < 4) return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);
     toolbox::InstallLocalization(QString::fromLocal8Bit(argv[2]));
-    menu::awakeFromNib(false, QStringLiteral("none"));
+    menu::awakeFromNib(menu::TrayMode::None, QStringLiteral("none"));
     toolbox::FSSpec spec;
     if (toolbox::FSSpecFromPath(argv[3], spec) != toolbox::noErr) return 1;
     menu::ShowOptionWindow(spec, true);

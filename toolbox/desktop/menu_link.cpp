@@ -151,7 +151,8 @@ namespace {
 
 class MenuObject : public QDBusVirtualObject {
 public:
-    explicit MenuObject(MenuLinkServer::Callback callback) : callback_(std::move(callback)) {}
+    MenuObject(MenuLinkServer::Callback callback, std::function<void()> popup)
+        : callback_(std::move(callback)), popup_(std::move(popup)) {}
 
     QString introspect(const QString&) const override {
         return QStringLiteral("<interface name=\"%1\">"
@@ -159,14 +160,27 @@ public:
                               "<arg name=\"eventClass\" type=\"u\" direction=\"in\"/>"
                               "<arg name=\"eventID\" type=\"u\" direction=\"in\"/>"
                               "<arg name=\"parameters\" type=\"a(uuay)\" direction=\"in\"/>"
-                              "</method></interface>")
-            .arg(QLatin1String(kMenuInterface), QLatin1String(kMenuEventMethod));
+                              "</method>%3</interface>")
+            .arg(QLatin1String(kMenuInterface), QLatin1String(kMenuEventMethod),
+                 popup_
+                     ? QStringLiteral("<method name=\"%1\"/>").arg(QLatin1String(kMenuPopupMethod))
+                     : QString());
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.type() != QDBusMessage::MethodCallMessage) return false;
         if (message.interface() != QLatin1String(kMenuInterface) && !message.interface().isEmpty())
             return false;
+        if (popup_ && message.member() == QLatin1String(kMenuPopupMethod)) {
+            if (!message.signature().isEmpty()) {
+                connection.send(message.createErrorReply(QDBusError::InvalidArgs,
+                                                         QStringLiteral("takes no arguments")));
+                return true;
+            }
+            if (message.isReplyRequired()) connection.send(message.createReply());
+            popup_();
+            return true;
+        }
         if (message.member() != QLatin1String(kMenuEventMethod)) return false;
         if (message.signature() != QLatin1String("uua(uuay)")) {
             connection.send(message.createErrorReply(QDBusError::InvalidArgs,
@@ -197,12 +211,14 @@ public:
 
 private:
     MenuLinkServer::Callback callback_;
+    std::function<void()> popup_;
 };
 
 } // namespace
 
 struct MenuLinkServer::Private {
     Callback callback;
+    std::function<void()> popup;
     QString connectionName;
     std::unique_ptr<MenuObject> object;
     bool registered = false;
@@ -210,6 +226,10 @@ struct MenuLinkServer::Private {
 
 MenuLinkServer::MenuLinkServer(Callback callback) : d(std::make_unique<Private>()) {
     d->callback = std::move(callback);
+}
+
+void MenuLinkServer::setPopupHandler(std::function<void()> popup) {
+    d->popup = std::move(popup);
 }
 
 MenuLinkServer::~MenuLinkServer() {
@@ -222,7 +242,7 @@ bool MenuLinkServer::start(const QString& connectionName) {
     QDBusConnection bus = linkConnection(connectionName);
     if (!bus.isConnected()) return false;
     d->connectionName = connectionName;
-    d->object = std::make_unique<MenuObject>(d->callback);
+    d->object = std::make_unique<MenuObject>(d->callback, d->popup);
     if (!bus.registerVirtualObject(QLatin1String(kMenuObjectPath), d->object.get())) {
         d->object.reset();
         return false;

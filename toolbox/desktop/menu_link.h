@@ -6,6 +6,7 @@
 //   object path  /org/velquin/Menu
 //   interface    org.velquin.Menu
 //   method       AppleEvent(u eventClass, u eventID, a(uuay) parameters) -> nothing
+//   method       Popup() -> nothing: open the whole menu at the pointer (velquin-menu --popup)
 //
 // Codes travel as their 32-bit values ('icns' = 0x69636E73); each parameter is its keyword,
 // its descriptor type and its data bytes (a list is sent as its items' data, one after the
@@ -27,6 +28,7 @@ inline constexpr char kMenuBusName[] = "org.velquin.Menu";
 inline constexpr char kMenuObjectPath[] = "/org/velquin/Menu";
 inline constexpr char kMenuInterface[] = "org.velquin.Menu";
 inline constexpr char kMenuEventMethod[] = "AppleEvent";
+inline constexpr char kMenuPopupMethod[] = "Popup";
 
 // The change-icon event the editor sends after changing the menu icon.
 inline constexpr AEEventClass kVelquinMenuEventClass = FourCC("ZQKJ");
@@ -49,6 +51,8 @@ public:
     using Callback = std::function<void(const AppleEvent&)>;
     // Without a callback, events go to the handlers installed with AEInstallEventHandler.
     explicit MenuLinkServer(Callback callback = {});
+    // What a Popup call does (before start); without one, Popup is not served.
+    void setPopupHandler(std::function<void()> popup);
     ~MenuLinkServer();
     MenuLinkServer(const MenuLinkServer&) = delete;
     MenuLinkServer& operator=(const MenuLinkServer&) = delete;
