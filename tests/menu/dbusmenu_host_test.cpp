@@ -260,7 +260,7 @@ TEST_F(DBusMenuHostTest, AHundredThousandEntriesArriveAsGroupsAndEachEntryOpens)
             menuCall(QStringLiteral("Event"), {entry->id, QStringLiteral("clicked"),
                                                QVariant::fromValue(QDBusVariant(0)), 0u});
         EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
-        EXPECT_TRUE(waitFor([&] {
+        EXPECT_TRUE(WaitFor([&] {
             QFile file(QString::fromStdString(recent.string()));
             return file.open(QIODevice::ReadOnly) && file.readAll().contains(c.entry);
         })) << c.entry;
