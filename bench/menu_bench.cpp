@@ -1,11 +1,18 @@
 // Velquin Menu's two costly moments, each beside a bare Qt program doing the least the same
 // work needs, in one run:
 //
-//   Folder10k      a folder of 10,000 entries (3,000 of them folders) shown as a submenu:
-//                  the menu's own path (pointing at the folder's entry fills its submenu).
-//   BareFolder10k  the same folder by hand: one readdir (type from the directory entry),
-//                  names sorted as file managers sort them, one QAction per entry with its
-//                  path, icons cached per MIME type, an empty QMenu for every folder.
+//   Folder/N       a folder of N entries (10,000, 40,000 and 100,000; 30% of them folders)
+//                  shown as a submenu: the menu's own path (pointing at the folder's entry
+//                  fills its submenu, replacing what the last pointing put there). Up to
+//                  10,000 entries the submenu holds the entries themselves; a longer listing
+//                  is shown as groups of 1,000 entries.
+//   FirstFill/N    the same into a submenu that is still empty: the folder's first pointing.
+//                  A refill reuses the entries of the last filling in place.
+//   OpenGroup/N    pointing at the middle group entry of a grouped folder: its 1,000 entries.
+//   BareListing/N  the same folder listed bare: one readdir (type from the directory entry)
+//                  and the names sorted as file managers sort them, no menu.
+//   BareFolder10k  the 10,000-entry folder by hand: BareListing and one QAction per entry
+//                  with its path, icons cached per MIME type, an empty QMenu for every folder.
 //   QtMenuOnly10k  what the Qt menu itself costs: 10,000 actions and 3,000 submenus.
 //   TopLevel       the top level rebuilt with five modules of 91 items each (running
 //                  applications off; TopLevelWithProcesses has them on, from /proc).
@@ -13,7 +20,9 @@
 //                  with an icon per item, an empty QMenu for each folder.
 //   TopLevelWithTenDeadItems  the top level with ten dead items more (not part of the goal).
 //
-// Goal: Folder10k within 1.5x of BareFolder10k, TopLevel within 1.5x of BareTopLevel.
+// Goals: Folder/10000 within 1.5x of BareFolder10k, Folder/100000 within 1.5x of the 10,000-entry
+// folder (FirstFill/10000, its first pointing) and close to BareListing/100000, Folder/N (a
+// refill) no slower than FirstFill/N, TopLevel within 1.5x of BareTopLevel.
 
 #include "common/prefs_files.h"
 #include "menu/menu_entries.h"
@@ -38,6 +47,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numeric>
 #include <sys/stat.h>
 
@@ -46,7 +56,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path gRoot;
-fs::path gBig;                      // the 10,000-entry folder
+std::map<int, fs::path> gFolders; // the N-entry folders, N = 10,000, 40,000, 100,000
+constexpr int kSizes[] = {10000, 40000, 100000};
 std::vector<fs::path> gModuleLists; // plain path lists for the bare top level
 
 const char* const kExtensions[] = {".txt", ".png", ".pdf", ".c", ".md", ".jpg", ".html", ""};
@@ -60,14 +71,17 @@ void MakeFixture() {
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
     fs::path favorites = home / ".local/share/velquin/Favorites";
-    gBig = favorites / "big";
-    fs::create_directories(gBig);
-    for (int i = 0; i < 10000; ++i) {
-        std::string name = "entry " + std::to_string(i);
-        if (i % 10 < 3) {
-            fs::create_directory(gBig / name);
-        } else {
-            std::ofstream(gBig / (name + kExtensions[i % 8]));
+    for (int size : kSizes) {
+        fs::path big = favorites / ("big " + std::to_string(size));
+        gFolders[size] = big;
+        fs::create_directories(big);
+        for (int i = 0; i < size; ++i) {
+            std::string name = "entry " + std::to_string(i);
+            if (i % 10 < 3) {
+                fs::create_directory(big / name);
+            } else {
+                std::ofstream(big / (name + kExtensions[i % 8]));
+            }
         }
     }
     // Five modules of 91 items: applications, folders and documents.
@@ -107,26 +121,69 @@ void WriteKeys(bool runningApps) {
 
 // ---- The menu's path --------------------------------------------------------------------------
 
-void Folder10k(benchmark::State& state) {
+// The Favorites Items submenu, filled; the entry of the N-entry folder in it.
+QAction* BigFolderEntry(int size) {
     WriteKeys(false);
     menu::MainEventHandler(
         {toolbox::kEventClassMenu, menu::kEventMenuPopulate, menu::gStatusMenu, 0, 0});
     QAction* favorites = nullptr;
     for (QAction* a : menu::gStatusMenu->actions())
         if (a->text() == QLatin1String("menu02")) favorites = a;
-    if (!favorites) {
-        state.SkipWithError("no Favorites Items entry");
+    if (!favorites) return nullptr;
+    emit favorites->menu()->aboutToShow();
+    for (QAction* a : favorites->menu()->actions())
+        if (a->text() == QStringLiteral("big %1").arg(size)) return a;
+    return nullptr;
+}
+
+void Folder(benchmark::State& state) {
+    QAction* big = BigFolderEntry(int(state.range(0)));
+    if (!big) {
+        state.SkipWithError("no folder entry");
         return;
     }
-    emit favorites->menu()->aboutToShow();
-    QMenu* level1 = favorites->menu();
-    QAction* big = level1->actions().value(0);
     for (auto _ : state) {
         emit big->menu()->aboutToShow();
         benchmark::DoNotOptimize(big->menu()->actions().size());
         QCoreApplication::processEvents(); // as the event loop does between two openings
     }
     state.counters["entries"] = double(big->menu()->actions().size());
+}
+
+void FirstFill(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        QAction* big = BigFolderEntry(int(state.range(0))); // a new, empty submenu
+        state.ResumeTiming();
+        if (!big) {
+            state.SkipWithError("no folder entry");
+            return;
+        }
+        emit big->menu()->aboutToShow();
+        benchmark::DoNotOptimize(big->menu()->actions().size());
+        QCoreApplication::processEvents();
+    }
+}
+
+void OpenGroup(benchmark::State& state) {
+    QAction* big = BigFolderEntry(int(state.range(0)));
+    if (!big) {
+        state.SkipWithError("no folder entry");
+        return;
+    }
+    emit big->menu()->aboutToShow();
+    const QList<QAction*> groups = big->menu()->actions();
+    QAction* middle = groups.value(groups.size() / 2);
+    if (!middle || !middle->menu()) {
+        state.SkipWithError("no group entries");
+        return;
+    }
+    for (auto _ : state) {
+        emit middle->menu()->aboutToShow();
+        benchmark::DoNotOptimize(middle->menu()->actions().size());
+        QCoreApplication::processEvents();
+    }
+    state.counters["entries"] = double(middle->menu()->actions().size());
 }
 
 void TopLevel(benchmark::State& state) {
@@ -191,34 +248,55 @@ void ClearMenu(QMenu* menu) {
         delete sub;
 }
 
+struct BareEntry {
+    QString name;
+    bool folder;
+};
+
+// One readdir and the names in file-manager order: the least any listing of the folder does.
+std::vector<BareEntry> BareListingOf(const fs::path& folder) {
+    std::vector<BareEntry> entries;
+    DIR* dir = ::opendir(folder.c_str());
+    while (dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        entries.push_back({QString::fromUtf8(e->d_name), e->d_type == DT_DIR});
+    }
+    ::closedir(dir);
+    QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(entries.size());
+    for (const BareEntry& e : entries)
+        keys.push_back(collator.sortKey(e.name));
+    std::vector<size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<BareEntry> sorted;
+    sorted.reserve(entries.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(entries[i]));
+    return sorted;
+}
+
+void BareListing(benchmark::State& state) {
+    const fs::path folder = gFolders[int(state.range(0))];
+    size_t count = 0;
+    for (auto _ : state) {
+        std::vector<BareEntry> entries = BareListingOf(folder);
+        count = entries.size();
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.counters["entries"] = double(count);
+}
+
 void BareFolder10k(benchmark::State& state) {
     QMenu menu;
-    const QString folder = QString::fromStdString(gBig.string());
+    const fs::path big = gFolders[10000];
+    const QString folder = QString::fromStdString(big.string());
     for (auto _ : state) {
         ClearMenu(&menu);
-        struct Entry {
-            QString name;
-            bool folder;
-        };
-        std::vector<Entry> entries;
-        DIR* dir = ::opendir(gBig.c_str());
-        while (dirent* e = ::readdir(dir)) {
-            if (e->d_name[0] == '.') continue;
-            entries.push_back({QString::fromUtf8(e->d_name), e->d_type == DT_DIR});
-        }
-        ::closedir(dir);
-        QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(entries.size());
-        for (const Entry& e : entries)
-            keys.push_back(collator.sortKey(e.name));
-        std::vector<size_t> order(entries.size());
-        std::iota(order.begin(), order.end(), size_t(0));
-        std::sort(order.begin(), order.end(),
-                  [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
-        for (size_t i : order) {
-            const Entry& e = entries[i];
+        for (const BareEntry& e : BareListingOf(big)) {
             QString label = e.name;
             label.replace(QLatin1Char('&'), QLatin1String("&&"));
             auto* action = new QAction(IconForName(e.name, e.folder), label, &menu);
@@ -286,7 +364,15 @@ void BareTopLevel(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(Folder10k)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(Folder)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(FirstFill)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(OpenGroup)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BareListing)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BareFolder10k)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(QtMenuOnly10k)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(TopLevel)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);

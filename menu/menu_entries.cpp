@@ -4,6 +4,8 @@
 #include "toolbox/desktop/localization.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace menu {
@@ -62,6 +64,80 @@ QString LabelFromText(std::string_view text, LabelStyle style) {
     return label;
 }
 
+QString FoldedForMatching(const QString& name) {
+    const QString decomposed = name.normalized(QString::NormalizationForm_KD);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing) folded.append(c);
+    return folded.toCaseFolded();
+}
+
+namespace {
+// The name an entry shows, for matching typed text against it.
+QString ShownName(const QAction* action) {
+    if (const MenuEntry* e = EntryOf(action)) {
+        std::string_view text(e->text.constData(), size_t(e->text.size()));
+        if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    QString label = action->text();
+    QString shown;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i] == QLatin1Char('&') && i + 1 < label.size()) ++i;
+        shown.append(label[i]);
+    }
+    return shown;
+}
+
+bool Selectable(const QAction* action) {
+    return !action->isSeparator() && action->isVisible() && action->isEnabled();
+}
+} // namespace
+
+QAction* EntryStartingWith(const QMenu* menu, const QString& prefix, int from) {
+    const QString wanted = FoldedForMatching(prefix);
+    const int count = CountItems(menu);
+    if (count == 0 || wanted.isEmpty()) return nullptr;
+    if (from < 1 || from > count) from = 1;
+    for (int step = 0; step < count; ++step) {
+        QAction* action = ItemAt(menu, (from - 1 + step) % count + 1);
+        if (action && Selectable(action) && FoldedForMatching(ShownName(action)).startsWith(wanted))
+            return action;
+    }
+    return nullptr;
+}
+
+void LevelMenu::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    const bool typedLetter = plain && !text.isEmpty() && text.size() <= 2 && text.at(0).isPrint();
+    if (!sinceLastKey.isValid() || sinceLastKey.elapsed() > kTypeAheadPauseMs) typed.clear();
+    // A space only continues a typed name; alone it is the menu's own key.
+    if (!typedLetter || (typed.isEmpty() && text == QLatin1String(" "))) {
+        QMenu::keyPressEvent(event);
+        return;
+    }
+    sinceLastKey.restart();
+    typed += text;
+    const int current = activeAction() ? IndexOf(this, activeAction()) : 0;
+    // A first letter, and the same letter typed again, move on to the next entry with it;
+    // a longer name keeps the current entry while it still matches.
+    const QString folded = FoldedForMatching(typed);
+    const bool sameLetter = folded.count(folded.at(0)) == folded.size();
+    QAction* target = sameLetter ? EntryStartingWith(this, typed.left(text.size()), current + 1)
+                                 : EntryStartingWith(this, typed, current);
+    event->accept();
+    if (!target || target == activeAction()) return;
+    // Moved to by the arrow keys, the way keyboard selection goes: the entry is highlighted
+    // and scrolled to, and a folder's submenu waits for Right or Return.
+    const int wantedIndex = IndexOf(this, target);
+    const bool down = !activeAction() || wantedIndex > current;
+    QKeyEvent arrow(QEvent::KeyPress, down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+    for (int guard = CountItems(this) + 1; activeAction() != target && guard > 0; --guard)
+        QMenu::keyPressEvent(&arrow);
+}
+
 const MenuEntry* EntryOf(const QAction* action) {
     return dynamic_cast<const MenuEntry*>(action);
 }
@@ -91,9 +167,59 @@ int MarkerOffset(const QList<QAction*>& actions) {
 }
 } // namespace
 
+namespace {
+LevelMenu* RefillingMenu(QMenu* menu) {
+    auto* levelMenu = dynamic_cast<LevelMenu*>(menu);
+    return levelMenu && levelMenu->refilling ? levelMenu : nullptr;
+}
+
+// Removes the entries of the last filling that were not reused.
+void DropUnused(LevelMenu* menu) {
+    std::vector<QMenu*> submenus;
+    // From the end: what stays in front need not move.
+    for (qsizetype i = menu->reusable.size() - 1; i >= menu->reused; --i) {
+        QAction* a = menu->reusable[i];
+        auto* sub = dynamic_cast<LevelMenu*>(a->menu());
+        if (sub && sub->entrySubmenu && sub->parent() == menu) submenus.push_back(sub);
+        menu->removeAction(a);
+        if (a->parent() == menu) delete a;
+    }
+    for (QMenu* sub : submenus)
+        delete sub;
+    menu->reusable.resize(menu->reused);
+}
+} // namespace
+
 int CountItems(const QMenu* menu) {
     const QList<QAction*> actions = menu->actions();
-    return int(actions.size()) - MarkerOffset(actions);
+    int count = int(actions.size()) - MarkerOffset(actions);
+    if (auto* levelMenu = dynamic_cast<const LevelMenu*>(menu); levelMenu && levelMenu->refilling)
+        count -= int(levelMenu->reusable.size() - levelMenu->reused);
+    return count;
+}
+
+void BeginRefill(QMenu* menu) {
+    auto* levelMenu = dynamic_cast<LevelMenu*>(menu);
+    const QList<QAction*> actions = menu->actions();
+    if (!levelMenu || levelMenu->refilling || MarkerOffset(actions) > 0) {
+        DeleteMenuItems(menu);
+        return;
+    }
+    levelMenu->refilling = true;
+    levelMenu->reusable = actions;
+    levelMenu->reused = 0;
+}
+
+void EndRefill(QMenu* menu) {
+    LevelMenu* levelMenu = RefillingMenu(menu);
+    if (!levelMenu) return;
+    DropUnused(levelMenu);
+    for (QMenu* sub : levelMenu->spareSubmenus)
+        delete sub;
+    levelMenu->spareSubmenus.clear();
+    levelMenu->reusable.clear();
+    levelMenu->reused = 0;
+    levelMenu->refilling = false;
 }
 
 QAction* ItemAt(const QMenu* menu, int index) {
@@ -111,6 +237,7 @@ int IndexOf(const QMenu* menu, const QAction* action) {
 }
 
 void DeleteMenuItems(QMenu* menu) {
+    EndRefill(menu);
     const QList<QAction*> actions = menu->actions();
     const int keep = MarkerOffset(actions);
     // In order: each action is then found at the front of the menu's children.
@@ -127,6 +254,7 @@ void DeleteMenuItems(QMenu* menu) {
 }
 
 void DeleteLastItem(QMenu* menu) {
+    EndRefill(menu);
     const QList<QAction*> actions = menu->actions();
     if (int(actions.size()) <= MarkerOffset(actions)) return;
     QAction* a = actions.last();
@@ -136,7 +264,56 @@ void DeleteLastItem(QMenu* menu) {
     if (sub && sub->entrySubmenu && sub->parent() == menu) delete sub;
 }
 
+namespace {
+// The next entry of the last filling, reset to a new entry with text; null when there is
+// none to reuse (what is left of the last filling is then removed).
+MenuEntry* ReuseEntry(QMenu* menu, std::string_view text) {
+    LevelMenu* levelMenu = RefillingMenu(menu);
+    if (!levelMenu || levelMenu->reused >= levelMenu->reusable.size()) return nullptr;
+    auto* e = dynamic_cast<MenuEntry*>(levelMenu->reusable[levelMenu->reused]);
+    if (!e || e->parent() != menu || e->isSeparator() || e->marker) {
+        DropUnused(levelMenu);
+        return nullptr;
+    }
+    ++levelMenu->reused;
+    if (auto* sub = dynamic_cast<LevelMenu*>(e->menu());
+        sub && sub->entrySubmenu && sub->parent() == menu) {
+        e->setMenu(nullptr);
+        levelMenu->spareSubmenus.push_back(sub);
+    } else if (e->menu()) {
+        e->setMenu(nullptr);
+    }
+    e->setText(LabelFromText(text));
+    e->setIcon(QIcon());
+    e->setEnabled(true);
+    e->setCheckable(false);
+    e->setChecked(false);
+    e->setVisible(true);
+    e->setToolTip(QString());
+    e->text = QByteArray(text.data(), qsizetype(text.size()));
+    e->command = 0;
+    e->vref.reset();
+    e->refCon = 0;
+    e->name.reset();
+    e->psmu.clear();
+    e->choosable = false;
+    e->group.reset();
+    return e;
+}
+
+// A submenu set aside by the refill, emptied, for an entry of menu; null when there is none.
+LevelMenu* ReuseSubmenu(QMenu* menu) {
+    LevelMenu* levelMenu = RefillingMenu(menu);
+    if (!levelMenu || levelMenu->spareSubmenus.empty()) return nullptr;
+    auto* sub = static_cast<LevelMenu*>(levelMenu->spareSubmenus.back());
+    levelMenu->spareSubmenus.pop_back();
+    DeleteMenuItems(sub);
+    return sub;
+}
+} // namespace
+
 QAction* AppendEntry(QMenu* menu, std::string_view text) {
+    if (MenuEntry* reused = ReuseEntry(menu, text)) return reused;
     auto* action = new MenuEntry(LabelFromText(text), menu);
     action->text = QByteArray(text.data(), qsizetype(text.size()));
     menu->addAction(action);
@@ -144,6 +321,7 @@ QAction* AppendEntry(QMenu* menu, std::string_view text) {
 }
 
 QAction* AppendSeparator(QMenu* menu) {
+    if (LevelMenu* levelMenu = RefillingMenu(menu)) DropUnused(levelMenu);
     auto* action = new QAction(menu);
     action->setSeparator(true);
     menu->addAction(action);
@@ -152,10 +330,15 @@ QAction* AppendSeparator(QMenu* menu) {
 
 QMenu* GiveSubmenu(QMenu* menu, QAction* entry, bool choosable) {
     int level = MenuLevel(menu);
-    auto* sub = new LevelMenu(level < 0 ? -1 : level + 1, menu);
-    sub->entrySubmenu = true;
-    WireMenu(sub, sub->level);
-    QObject::connect(sub, &QMenu::aboutToShow, sub, [sub]() { OnSubmenuAboutToShow(sub); });
+    LevelMenu* sub = ReuseSubmenu(menu);
+    if (sub) {
+        sub->level = level < 0 ? -1 : level + 1;
+    } else {
+        sub = new LevelMenu(level < 0 ? -1 : level + 1, menu);
+        sub->entrySubmenu = true;
+        WireMenu(sub, sub->level);
+        QObject::connect(sub, &QMenu::aboutToShow, sub, [sub]() { OnSubmenuAboutToShow(sub); });
+    }
     entry->setMenu(sub);
     if (choosable) {
         if (auto* e = dynamic_cast<MenuEntry*>(entry)) e->choosable = true;

@@ -24,15 +24,30 @@
 #include <QMenu>
 #include <QString>
 
+#include <QElapsedTimer>
+
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QAction;
 class QMenu;
 class QObject;
 
 namespace menu {
+
+// A folder listing too long for one menu, kept by the group entries it was split into.
+struct FolderListing;
+
+// The entries first to last-1 of a kept listing: what a group entry's submenu shows.
+struct ListingGroup {
+    std::shared_ptr<const FolderListing> listing;
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
 
 class MenuEntry : public QAction {
 public:
@@ -45,6 +60,7 @@ public:
     QByteArray psmu;
     bool choosable = false; // choosing the entry itself works besides opening its submenu
     bool marker = false;    // the status menu's hidden marker item
+    std::optional<ListingGroup> group; // a group entry of a long listing
 };
 
 class LevelMenu : public QMenu {
@@ -53,7 +69,31 @@ public:
     int level;
     bool entrySubmenu = false;
     bool hasChoosableFilter = false;
+
+    // While a refill is under way: the entries of the last filling not yet reused (they stay
+    // at the end of the menu until reused or removed), and their submenus set aside.
+    QList<QAction*> reusable;
+    qsizetype reused = 0;
+    std::vector<QMenu*> spareSubmenus;
+    bool refilling = false;
+
+protected:
+    // Type-ahead: letters typed within a short pause of each other move to the next entry
+    // whose name starts with them; other keys work as in any menu.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString typed;
+    QElapsedTimer sinceLastKey;
 };
+
+// How long a pause ends the typed prefix, in milliseconds.
+inline constexpr int kTypeAheadPauseMs = 1000;
+// The entry that typing prefix selects in menu: the first at or after from (1-based, wrapping
+// round) whose name starts with prefix, case- and accent-insensitive; null when none does.
+QAction* EntryStartingWith(const QMenu* menu, const QString& prefix, int from);
+// A name folded for comparing: lower case, accents taken off.
+QString FoldedForMatching(const QString& name);
 
 // The entry behind an action (null for separators and actions of others).
 const MenuEntry* EntryOf(const QAction* action);
@@ -83,6 +123,13 @@ QAction* ItemAt(const QMenu* menu, int index);
 int IndexOf(const QMenu* menu, const QAction* action);
 // Deletes every item (the marker stays) and the submenus of the entries.
 void DeleteMenuItems(QMenu* menu);
+// Refilling in place: BeginRefill empties the menu as DeleteMenuItems does, except that the
+// entries it held are reused, in order, by the AppendEntry and GiveSubmenu calls that follow
+// (each reset to a new entry's state), and EndRefill removes those left over. Qt's menus take
+// time in proportion to their length to add or remove one action, so a long menu refilled
+// entry by entry would cost far more than filling it; reusing costs no more.
+void BeginRefill(QMenu* menu);
+void EndRefill(QMenu* menu);
 // Deletes the last item.
 void DeleteLastItem(QMenu* menu);
 

@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QMenu>
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace menu {
 
@@ -66,60 +69,156 @@ bool PlainInsert(QMenu* menu, const FSSpec& spec, bool isFolder, const ListedEnt
     return InsertFileEntry(menu, spec, isFolder, listed) == noErr;
 }
 
-// Lists the folder into menu; returns the number of entries added.
-int ListFolderInto(const FSSpec& folder, QMenu* menu, bool appsOnly) {
-    std::string folderPath;
-    if (PathFromFSSpec(folder, folderPath) != noErr) return 0;
-    int16_t v = 0;
+// The entries of a listing that pass its filters, in the listing's order.
+struct ListedName {
+    std::string name;
+    bool isFolder = false;
+    bool isSymlink = false;
+    bool hasSidecar = false;
+    std::unique_ptr<FSSpec> target; // an alias replaced by its target
+    bool targetIsFolder = false;
+};
+
+} // namespace
+
+struct FolderListing {
+    std::string path;
+    int16_t vRefNum = 0;
     int32_t dirID = 0;
-    if (DirIDFromPath(folderPath, v, dirID) != noErr) return 0;
+    bool atVolumeRoot = false;
+    bool appsOnly = false;
+    std::vector<ListedName> names;
+};
+
+namespace {
+
+// A listing of up to this many entries fills its menu as it is; a longer one is shown as
+// group entries of kListingGroupSize entries each, in order, whose submenus fill when they
+// open. Qt's menus slow down with the square of their length, so no menu is ever longer.
+constexpr std::size_t kLongestFlatListing = 10000;
+constexpr std::size_t kListingGroupSize = 1000;
+
+// Reads the folder and applies the listing's filters; false when it cannot be read.
+bool ReadFilteredListing(const FSSpec& folder, bool appsOnly, FolderListing& out) {
+    if (PathFromFSSpec(folder, out.path) != noErr) return false;
+    if (DirIDFromPath(out.path, out.vRefNum, out.dirID) != noErr) return false;
     std::vector<FolderEntry> entries;
-    if (ListFolder(v, dirID, entries) != noErr) return 0;
-    const bool atVolumeRoot = folder.parID == fsRtParID;
-
-    int added = 0;
-    ListedEntry listed;
-    for (const FolderEntry& e : entries) {
-        FSSpec spec;
-        spec.vRefNum = v;
-        spec.parID = dirID;
-        spec.name.assign(e.name);
-        bool isFolder = e.isFolder;
-        listed.path = JoinPath(folderPath, e.name);
-        listed.isFolder = e.isFolder;
-        listed.isSymlink = e.isSymlink;
-        listed.hasSidecar = e.hasSidecar;
-        const ListedEntry* known = &listed;
-
+    if (ListFolder(out.vRefNum, out.dirID, entries) != noErr) return false;
+    out.atVolumeRoot = folder.parID == fsRtParID;
+    out.appsOnly = appsOnly;
+    out.names.reserve(entries.size());
+    for (FolderEntry& e : entries) {
         if (!gCustomPref[common::kShowInvisibleItems]) {
             bool invisible = e.isInvisible || (!e.name.empty() && e.name[0] == '.');
             if (!invisible && e.hasSidecar) {
+                FSSpec spec;
+                spec.vRefNum = out.vRefNum;
+                spec.parID = out.dirID;
+                spec.name.assign(e.name);
                 FInfo info;
                 invisible = FSpGetFInfo(spec, info) == noErr && (info.fdFlags & kIsInvisible);
             }
             if (invisible) continue;
         }
+        ListedName listed{std::move(e.name), e.isFolder, e.isSymlink, e.hasSidecar, nullptr, false};
         if (gCustomPref[common::kResolveAliasFiles] && e.isSymlink) {
             // An alias is replaced by its target; a dead one stays as it is.
-            FSSpec target = spec;
+            FSSpec target;
+            target.vRefNum = out.vRefNum;
+            target.parID = out.dirID;
+            target.name.assign(listed.name);
             bool targetIsFolder = false, wasAliased = false;
             if (ResolveAliasFileWithMountFlagsNoUI(target, false, targetIsFolder, wasAliased, 0) ==
                 noErr) {
-                spec = target;
-                isFolder = targetIsFolder;
-                known = nullptr;
+                listed.target = std::make_unique<FSSpec>(target);
+                listed.targetIsFolder = targetIsFolder;
             }
         }
-        if (atVolumeRoot) {
+        if (out.atVolumeRoot && !listed.target) {
+            FSSpec spec;
+            spec.name.assign(listed.name);
             if (!InsertItemToMenuBooleanCheck(spec)) continue;
-            if (PlainInsert(menu, spec, isFolder, known)) ++added;
-        } else if (appsOnly) {
-            if (InsertItemToMenuWithShiftKey(menu, CountItems(menu) + 1, spec, isFolder)) ++added;
-        } else if (PlainInsert(menu, spec, isFolder, known)) {
-            ++added;
+        } else if (out.atVolumeRoot && !InsertItemToMenuBooleanCheck(*listed.target)) {
+            continue;
         }
+        out.names.push_back(std::move(listed));
     }
+    return true;
+}
+
+FSSpec SpecOf(const FolderListing& listing, const ListedName& listed) {
+    if (listed.target) return *listed.target;
+    FSSpec spec;
+    spec.vRefNum = listing.vRefNum;
+    spec.parID = listing.dirID;
+    spec.name.assign(listed.name);
+    return spec;
+}
+
+// Adds one entry of a listing to menu; false when it yields none.
+bool InsertListedEntry(QMenu* menu, const FolderListing& listing, const ListedName& listed) {
+    const FSSpec spec = SpecOf(listing, listed);
+    const bool isFolder = listed.target ? listed.targetIsFolder : listed.isFolder;
+    if (!listing.atVolumeRoot && listing.appsOnly)
+        return InsertItemToMenuWithShiftKey(menu, CountItems(menu) + 1, spec, isFolder);
+    if (listed.target) return PlainInsert(menu, spec, isFolder, nullptr);
+    const ListedEntry known{JoinPath(listing.path, listed.name), listed.isFolder, listed.isSymlink,
+                            listed.hasSidecar};
+    return PlainInsert(menu, spec, isFolder, &known);
+}
+
+int InsertListedRange(QMenu* menu, const FolderListing& listing, std::size_t first,
+                      std::size_t last) {
+    int added = 0;
+    for (std::size_t i = first; i < last; ++i)
+        if (InsertListedEntry(menu, listing, listing.names[i])) ++added;
     return added;
+}
+
+// The name a group's label shows for one of its ends: the entry's long name.
+std::string GroupEndName(const FolderListing& listing, const ListedName& listed) {
+    const FSSpec spec = SpecOf(listing, listed);
+    std::string path;
+    bool isFolder = false, isRegular = false;
+    if (ObjectKind(spec, path, isFolder, isRegular) != noErr) return spec.name.str();
+    return LongName(spec, path, isRegular);
+}
+
+// A group entry: "first – last", with a submenu at the level of menu (a group is no folder
+// level of its own) that shows its entries when it opens.
+void AppendGroupEntry(QMenu* menu, const std::shared_ptr<const FolderListing>& listing,
+                      std::size_t first, std::size_t last) {
+    const std::string label = GroupEndName(*listing, listing->names[first]) + " \u2013 " +
+                              GroupEndName(*listing, listing->names[last - 1]);
+    QAction* entry = AppendEntry(menu, label);
+    QMenu* sub = GiveSubmenu(menu, entry, false);
+    if (auto* levelMenu = dynamic_cast<LevelMenu*>(sub)) levelMenu->level = MenuLevel(menu);
+    static_cast<MenuEntry*>(entry)->group = ListingGroup{listing, first, last};
+    if (gKeyRec[common::kShowMenuIcons]) {
+        IconRef icon;
+        if (GetIconRef(kSystemIconsCreator, kGenericFolderIcon, icon) == noErr)
+            entry->setIcon(icon.icon());
+    }
+}
+
+// Lists the folder into menu; returns the number of entries (or groups) added.
+int ListFolderInto(const FSSpec& folder, QMenu* menu, bool appsOnly) {
+    auto listing = std::make_shared<FolderListing>();
+    if (!ReadFilteredListing(folder, appsOnly, *listing)) return 0;
+    const std::size_t count = listing->names.size();
+    if (count <= kLongestFlatListing) return InsertListedRange(menu, *listing, 0, count);
+    int added = 0;
+    for (std::size_t first = 0; first < count; first += kListingGroupSize, ++added)
+        AppendGroupEntry(menu, listing, first, std::min(count, first + kListingGroupSize));
+    return added;
+}
+
+// A group's submenu: its share of the listing, or the error entry when none of it is left.
+void FillListingGroup(const ListingGroup& group, QMenu* menu) {
+    BeginRefill(menu);
+    if (InsertListedRange(menu, *group.listing, group.first, group.last) == 0)
+        AppendErrorEntry(menu, group.listing->appsOnly ? "appl err" : "item err");
+    EndRefill(menu);
 }
 
 void AppendSpecialIfPresent(QMenu* menu, bool flag, SpecialFolder which, OSType iconType,
@@ -179,47 +278,50 @@ bool InsertItemToMenuBooleanCheck(const FSSpec& spec) {
 }
 
 void AddItemsToSubMenu(const FSSpec& folder, QMenu* menu, bool volumesMode, bool appsOnly) {
-    DeleteMenuItems(menu);
-    if (volumesMode) {
-        for (int i = 1;; ++i) {
-            VolumeInfo vol;
-            if (GetIndVolume(i, vol) != noErr) break;
-            bool listed = true;
-            for (std::string_view never : kNeverListedVolumes)
-                if (vol.name.view() == never) listed = false;
-            if (!listed) continue;
-            FSSpec root;
-            root.vRefNum = vol.vRefNum;
-            root.parID = fsRtParID;
-            root.name = vol.name;
-            InsertItemToMenu(menu, CountItems(menu) + 1, root, true);
-        }
-        if (gCustomPref[common::kShowHome] || gCustomPref[common::kShowApplications] ||
-            gCustomPref[common::kShowFavorites] || gCustomPref[common::kShowDeveloper]) {
-            AppendSeparator(menu);
-            AppendSpecialIfPresent(menu, gCustomPref[common::kShowHome], SpecialFolder::Home,
-                                   kToolbarHomeIcon, kHomeName);
-            AppendSpecialIfPresent(menu, gCustomPref[common::kShowApplications],
-                                   SpecialFolder::Applications, kAppsIconType, kApplicationsName);
-            AppendSpecialIfPresent(menu, gCustomPref[common::kShowFavorites],
-                                   SpecialFolder::Favorites, kToolbarFavoritesIcon, kFavoritesName);
-            AppendSpecialIfPresent(menu, gCustomPref[common::kShowDeveloper],
-                                   SpecialFolder::Developer, kDeveloperIconType, kDeveloperName);
-        }
-        OpenModuleBrowseVolumes(menu, CountItems(menu) + 1);
-        if (gExtendPref.showRecentItems) {
-            AppendSeparator(menu);
-            InsertSpecialItemToMenu(menu, CountItems(menu) + 1, nullptr, kRecentIconType,
-                                    gName[kRecentItemsName]);
-        }
-        if (!gCustomPref[common::kShowDesktopContents]) return;
-        AppendSeparator(menu);
+    if (!volumesMode) {
+        // A folder's listing reuses the entries of the last one in place.
+        BeginRefill(menu);
+        if (ListFolderInto(folder, menu, appsOnly) == 0)
+            AppendErrorEntry(menu, appsOnly ? "appl err" : "item err");
+        EndRefill(menu);
+        return;
     }
-    if (ListFolderInto(folder, menu, appsOnly) > 0) return;
-    if (volumesMode)
+    DeleteMenuItems(menu);
+    for (int i = 1;; ++i) {
+        VolumeInfo vol;
+        if (GetIndVolume(i, vol) != noErr) break;
+        bool listed = true;
+        for (std::string_view never : kNeverListedVolumes)
+            if (vol.name.view() == never) listed = false;
+        if (!listed) continue;
+        FSSpec root;
+        root.vRefNum = vol.vRefNum;
+        root.parID = fsRtParID;
+        root.name = vol.name;
+        InsertItemToMenu(menu, CountItems(menu) + 1, root, true);
+    }
+    if (gCustomPref[common::kShowHome] || gCustomPref[common::kShowApplications] ||
+        gCustomPref[common::kShowFavorites] || gCustomPref[common::kShowDeveloper]) {
+        AppendSeparator(menu);
+        AppendSpecialIfPresent(menu, gCustomPref[common::kShowHome], SpecialFolder::Home,
+                               kToolbarHomeIcon, kHomeName);
+        AppendSpecialIfPresent(menu, gCustomPref[common::kShowApplications],
+                               SpecialFolder::Applications, kAppsIconType, kApplicationsName);
+        AppendSpecialIfPresent(menu, gCustomPref[common::kShowFavorites], SpecialFolder::Favorites,
+                               kToolbarFavoritesIcon, kFavoritesName);
+        AppendSpecialIfPresent(menu, gCustomPref[common::kShowDeveloper], SpecialFolder::Developer,
+                               kDeveloperIconType, kDeveloperName);
+    }
+    OpenModuleBrowseVolumes(menu, CountItems(menu) + 1);
+    if (gExtendPref.showRecentItems) {
+        AppendSeparator(menu);
+        InsertSpecialItemToMenu(menu, CountItems(menu) + 1, nullptr, kRecentIconType,
+                                gName[kRecentItemsName]);
+    }
+    if (!gCustomPref[common::kShowDesktopContents]) return;
+    AppendSeparator(menu);
+    if (ListFolderInto(folder, menu, appsOnly) == 0)
         DeleteLastItem(menu); // the separator before the Desktop's contents
-    else
-        AppendErrorEntry(menu, appsOnly ? "appl err" : "item err");
 }
 
 int OpenModuleBrowseVolumes(QMenu* menu, int next) {
@@ -305,6 +407,10 @@ void PointAtItem(QMenu* menu, int index) {
     if (!entry) return;
     const QByteArray text = ItemText(entry);
     QMenu* next = entry->menu();
+    if (const MenuEntry* e = EntryOf(entry); e && e->group && next) {
+        FillListingGroup(*e->group, next);
+        return;
+    }
     int level = MenuLevel(menu);
 
     if (level < 1 || level > kMaxLevel) {

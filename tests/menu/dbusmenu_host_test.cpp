@@ -19,7 +19,11 @@
 #include <QObject>
 #include <QProcess>
 
+#include <QFile>
+
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <unistd.h>
@@ -206,6 +210,74 @@ TEST_F(DBusMenuHostTest, SubmenusFillOnAboutToShowAndClicksOpen) {
     // The file's options showed instead of the file opening: nothing was recorded.
     WaitFor([] { return false; }, 1000);
     EXPECT_EQ(fs::file_size(recent), recorded);
+}
+
+TEST_F(DBusMenuHostTest, AHundredThousandEntriesArriveAsGroupsAndEachEntryOpens) {
+    const fs::path spool = tempHome.dataHome() / "velquin/Favorites/Spool";
+    fs::create_directories(spool);
+    for (int i = 0; i < 100000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%06d", i);
+        int fd = ::open((spool / name).c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    startMenu();
+    if (HasFatalFailure()) return;
+
+    aboutToShow(0);
+    std::optional<Item> favItems = child(layout(0), "Favorites Items");
+    ASSERT_TRUE(favItems);
+    aboutToShow(favItems->id);
+    std::optional<Item> spoolEntry = child(layout(favItems->id), "Spool");
+    ASSERT_TRUE(spoolEntry);
+    aboutToShow(spoolEntry->id);
+    const Item groups = layout(spoolEntry->id);
+    const QStringList groupLabels = labels(groups);
+    ASSERT_EQ(groupLabels.size(), 100) << groupLabels.join('|').toStdString();
+    EXPECT_EQ(groupLabels.first(), QString::fromUtf8("f000000 \u2013 f000999"));
+    EXPECT_EQ(groupLabels.last(), QString::fromUtf8("f099000 \u2013 f099999"));
+
+    // Each group fills from its own AboutToShow: first, middle and last entry are there.
+    const fs::path recent = tempHome.preferences() / "Velquin Recent";
+    struct Case {
+        const char* group;
+        const char* entry;
+    };
+    for (const Case& c :
+         {Case{"f000000 \u2013 f000999", "f000000"}, Case{"f050000 \u2013 f050999", "f050500"},
+          Case{"f099000 \u2013 f099999", "f099999"}}) {
+        std::optional<Item> group = child(groups, QString::fromUtf8(c.group));
+        ASSERT_TRUE(group) << c.group;
+        EXPECT_EQ(group->props.value("children-display").toString(), QStringLiteral("submenu"));
+        aboutToShow(group->id);
+        const Item inside = layout(group->id);
+        EXPECT_EQ(labels(inside).size(), 1000) << c.group;
+        std::optional<Item> entry = child(inside, c.entry);
+        ASSERT_TRUE(entry) << c.entry;
+        // Clicking it opens that file: it is the newest of the recent items.
+        QDBusMessage r =
+            menuCall(QStringLiteral("Event"), {entry->id, QStringLiteral("clicked"),
+                                               QVariant::fromValue(QDBusVariant(0)), 0u});
+        EXPECT_EQ(r.type(), QDBusMessage::ReplyMessage) << r.errorMessage().toStdString();
+        EXPECT_TRUE(WaitFor([&] {
+            QFile file(QString::fromStdString(recent.string()));
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains(c.entry);
+        })) << c.entry;
+    }
+
+    // Opened again, the folder is read again; the groups refilled in place reach the host.
+    velquin::testing::writeFile(spool / "f100000", "x");
+    aboutToShow(spoolEntry->id);
+    const Item again = layout(spoolEntry->id);
+    ASSERT_EQ(labels(again).size(), 101);
+    EXPECT_EQ(labels(again).last(), QString::fromUtf8("f100000 \u2013 f100000"));
+    std::optional<Item> lastFull = child(again, QString::fromUtf8("f099000 \u2013 f099999"));
+    ASSERT_TRUE(lastFull);
+    aboutToShow(lastFull->id);
+    const QStringList inside = labels(layout(lastFull->id));
+    ASSERT_EQ(inside.size(), 1000);
+    EXPECT_EQ(inside.last(), "f099999");
 }
 
 TEST_F(DBusMenuHostTest, ASecondMenuLeavesQuietlyWithoutATrayItem) {
