@@ -37,10 +37,7 @@ inline constexpr toolbox::MenuItemIndex kExportLauncherItem = 3; // 'BUI2'
 // the menus, so that no enabled item does nothing; a command leaves this list when its window
 // is built.
 inline constexpr toolbox::MenuCommand kCommandsNotBuilt[] = {
-    toolbox::FourCC("NEWW"), toolbox::FourCC("BUI2"), toolbox::FourCC("LMoD"),
-    toolbox::FourCC("AMOD"), toolbox::FourCC("EMOD"), toolbox::FourCC("CMOD"),
-    toolbox::FourCC("FIMD"), toolbox::FourCC("fmOD"),
-};
+    toolbox::FourCC("NEWW"), toolbox::FourCC("BUI2"), toolbox::FourCC("AMOD")};
 
 constexpr bool IsCommandBuilt(toolbox::MenuCommand command) {
     return std::find(std::begin(kCommandsNotBuilt), std::end(kCommandsNotBuilt), command) ==
