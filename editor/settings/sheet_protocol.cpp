@@ -303,6 +303,15 @@ bool IsSettingsSheetCommand(const SettingsSheet& sheet, toolbox::MenuCommand com
     return command == sheet.closeCommand || (sheet.tabID != 0 && command == sheet.tabCommand);
 }
 
+toolbox::OSStatus TakenAsHandled(const SettingsSheet& sheet, const toolbox::Event& event,
+                                 toolbox::OSStatus status) {
+    if (event.eventClass == toolbox::kEventClassCommand &&
+        event.kind == toolbox::kEventCommandProcess &&
+        IsSettingsSheetCommand(sheet, event.commandID))
+        return toolbox::noErr;
+    return status;
+}
+
 void CloseSettingsSheet(toolbox::WindowRef& window) {
     if (!window) return;
     toolbox::WindowRef closing = window;

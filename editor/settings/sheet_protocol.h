@@ -124,6 +124,10 @@ toolbox::OSStatus HandleSettingsSheetEvent(const SettingsSheet& sheet, toolbox::
 // For the sheets whose handler reports the commands it takes as handled.
 bool IsSettingsSheetCommand(const SettingsSheet& sheet, toolbox::MenuCommand command);
 
+// noErr for a command event carrying one of the sheet's own commands, status otherwise.
+toolbox::OSStatus TakenAsHandled(const SettingsSheet& sheet, const toolbox::Event& event,
+                                 toolbox::OSStatus status);
+
 // Closes an open sheet: hidden, disposed of, the main window's title back to the module's
 // name, the menus enabled, gOtherWindowOpen cleared.
 void CloseSettingsSheet(toolbox::WindowRef& window);
