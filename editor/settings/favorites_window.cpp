@@ -33,7 +33,8 @@ void ShowFavoriteSettingWindow() {
 }
 
 toolbox::OSStatus FavWindowEventHandler(const toolbox::Event& event) {
-    return HandleSettingsSheetEvent(FavSheet(), gFavWindow, event);
+    return TakenAsHandled(FavSheet(), event,
+                          HandleSettingsSheetEvent(FavSheet(), gFavWindow, event));
 }
 
 } // namespace editor

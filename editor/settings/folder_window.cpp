@@ -39,7 +39,8 @@ void ShowFolderSettingWindow() {
 }
 
 toolbox::OSStatus FolderWindowEventHandler(const toolbox::Event& event) {
-    return HandleSettingsSheetEvent(FolderSheet(), gFolderWindow, event);
+    return TakenAsHandled(FolderSheet(), event,
+                          HandleSettingsSheetEvent(FolderSheet(), gFolderWindow, event));
 }
 
 } // namespace editor

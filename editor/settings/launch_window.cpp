@@ -67,7 +67,7 @@ void ShowLaunchWindow() {
 toolbox::OSStatus LaunchWindowEventHandler(const toolbox::Event& event) {
     const toolbox::OSStatus status = HandleSettingsSheetEvent(LaunchSheet(), gLaunchWindow, event);
     if (!gLaunchWindow) gControl.fill(nullptr);
-    return status;
+    return TakenAsHandled(LaunchSheet(), event, status);
 }
 
 void UpdateLaunchTabPane(int32_t tab) {

@@ -9,6 +9,8 @@
 #include "editor/core/modules.h"
 #include "editor/core/startup.h"
 #include "editor/settings/about_quit_alert.h"
+#include "editor/settings/favorites_window.h"
+#include "editor/settings/folder_window.h"
 #include "editor/settings/launch_window.h"
 #include "editor/settings/move_window.h"
 #include "editor/settings/sheet_protocol.h"
@@ -238,6 +240,40 @@ TEST_F(ModuleSheets, LaunchTabsShowTheirPaneAndTheFolderIconsOnTab2) {
     }
     ClickCommand(gLaunchWindow, "clo%");
     EXPECT_EQ(gControl[2], nullptr);
+}
+
+TEST_F(ModuleSheets, HandlersReportTheCommandsTheyTake) {
+    struct Case {
+        const char* open;
+        toolbox::OSStatus (*handler)(const toolbox::Event&);
+        const char* own;
+        const char* close;
+        toolbox::OSStatus taken; // what the handler answers for its own commands
+    };
+    const Case cases[] = {
+        {"FIMD", FavWindowEventHandler, "FPF1", "cLOS", toolbox::noErr},
+        {"fmOD", FolderWindowEventHandler, "OF%3", "cLOS", toolbox::noErr},
+        {"LMoD", LaunchWindowEventHandler, "TAB3", "clo%", toolbox::noErr},
+        {"EMOD", MoveWindowEventHandler, "mOV1", "cMOV", toolbox::eventNotHandledErr},
+    };
+    const auto command = [](const char* code) {
+        toolbox::Event e;
+        e.eventClass = toolbox::kEventClassCommand;
+        e.kind = toolbox::kEventCommandProcess;
+        e.commandID = toolbox::FourCCFromString(code);
+        return e;
+    };
+    for (const Case& c : cases) {
+        Command(c.open);
+        ASSERT_NE(sheet(), nullptr) << c.open;
+        EXPECT_EQ(c.handler(command(c.own)), c.taken) << c.open;
+        EXPECT_EQ(c.handler(command("zzzz")), toolbox::eventNotHandledErr) << c.open;
+        toolbox::Event other = command(c.own);
+        other.eventClass = toolbox::kEventClassMouse;
+        EXPECT_EQ(c.handler(other), toolbox::eventNotHandledErr) << c.open;
+        EXPECT_EQ(c.handler(command(c.close)), c.taken) << c.open;
+        EXPECT_EQ(sheet(), nullptr) << c.open;
+    }
 }
 
 // Each sheet in every language: the main window's title names its file while it is up, every
