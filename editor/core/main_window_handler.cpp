@@ -13,7 +13,11 @@
 #include "editor/interaction/launcher_export.h"
 #include "editor/interaction/mouse.h"
 #include "editor/settings/about_quit_alert.h"
+#include "editor/settings/favorites_window.h"
+#include "editor/settings/folder_window.h"
+#include "editor/settings/launch_window.h"
 #include "editor/settings/menu_window.h"
+#include "editor/settings/move_window.h"
 #include "editor/settings/option_window.h"
 #include "editor/settings/parent_window.h"
 #include "editor/settings/pref_window.h"
@@ -132,16 +136,26 @@ bool DoMainWindowCommand(toolbox::MenuCommand command) {
     case "BUI2"_4cc:
         ExportLauncher();
         return true;
-    // Locations and the settings windows not built yet: their items are disabled
+    case "LMoD"_4cc:
+        ShowLaunchWindow();
+        return true;
+    case "EMOD"_4cc:
+        ShowMoveWindow("Ferrant.plugin :", kMoveItemsSettingFile);
+        return true;
+    case "CMOD"_4cc:
+        ShowMoveWindow("Tallisk.plugin :", kMakeAliasSettingFile);
+        return true;
+    case "FIMD"_4cc:
+        ShowFavoriteSettingWindow();
+        return true;
+    case "fmOD"_4cc:
+        ShowFolderSettingWindow();
+        return true;
+    // Locations and the menu icon window, not built yet: their items are disabled
     // (DisableCommandsNotBuilt); a shortcut or a test sending one anyway is taken here, so it
     // does not fall through to other handlers.
     case "NEWW"_4cc:
-    case "LMoD"_4cc:
     case "AMOD"_4cc:
-    case "EMOD"_4cc:
-    case "CMOD"_4cc:
-    case "FIMD"_4cc:
-    case "fmOD"_4cc:
         return true;
     default:
         return false;

@@ -5,6 +5,10 @@ namespace editor {
 common::CustomPref gCustomPref{};
 common::ExtendPref gExtendPref{};
 common::SettingsRecord gMenuExtraRecord{};
+common::SettingsRecord gLaunchRec{};
+common::SettingsRecord gFolderRecord{};
+common::SettingsRecord gFavRecord{};
+common::SettingsRecord gCustomRecord{};
 
 toolbox::OSErr ReadCustomPref() {
     return common::ReadCustomPref(gCustomPref, gExtendPref);
@@ -18,6 +22,10 @@ void ResetSettingsRecords() {
     gCustomPref = {};
     gExtendPref = common::ExtendPref{0, 0, 0, {}};
     gMenuExtraRecord = {};
+    gLaunchRec = {};
+    gFolderRecord = {};
+    gFavRecord = {};
+    gCustomRecord = {};
 }
 
 } // namespace editor

@@ -10,6 +10,11 @@ namespace editor {
 extern common::CustomPref gCustomPref;
 extern common::ExtendPref gExtendPref;
 extern common::SettingsRecord gMenuExtraRecord;
+extern common::SettingsRecord gLaunchRec;
+extern common::SettingsRecord gFolderRecord;
+extern common::SettingsRecord gFavRecord;
+// The record of the move settings sheet, for the file it was last opened on.
+extern common::SettingsRecord gCustomRecord;
 
 // Defaults, then the browse settings file.
 toolbox::OSErr ReadCustomPref();

@@ -294,6 +294,24 @@ bool OpenSettingsSheet(const SettingsSheet& sheet, toolbox::WindowRef& window,
     return true;
 }
 
+bool IsSettingsSheetCommand(const SettingsSheet& sheet, toolbox::MenuCommand command) {
+    if (command == 0) return false;
+    for (const CheckboxSetting& c : sheet.checkboxes)
+        if (c.command == command) return true;
+    for (const RadioSetting& r : sheet.radios)
+        if (r.command == command) return true;
+    return command == sheet.closeCommand || (sheet.tabID != 0 && command == sheet.tabCommand);
+}
+
+toolbox::OSStatus TakenAsHandled(const SettingsSheet& sheet, const toolbox::Event& event,
+                                 toolbox::OSStatus status) {
+    if (event.eventClass == toolbox::kEventClassCommand &&
+        event.kind == toolbox::kEventCommandProcess &&
+        IsSettingsSheetCommand(sheet, event.commandID))
+        return toolbox::noErr;
+    return status;
+}
+
 void CloseSettingsSheet(toolbox::WindowRef& window) {
     if (!window) return;
     toolbox::WindowRef closing = window;

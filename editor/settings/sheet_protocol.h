@@ -120,6 +120,14 @@ bool OpenSettingsSheet(const SettingsSheet& sheet, toolbox::WindowRef& window,
 toolbox::OSStatus HandleSettingsSheetEvent(const SettingsSheet& sheet, toolbox::WindowRef& window,
                                            const toolbox::Event& event);
 
+// Whether command is one of the sheet's own: a checkbox, a radio button, the tab or close.
+// For the sheets whose handler reports the commands it takes as handled.
+bool IsSettingsSheetCommand(const SettingsSheet& sheet, toolbox::MenuCommand command);
+
+// noErr for a command event carrying one of the sheet's own commands, status otherwise.
+toolbox::OSStatus TakenAsHandled(const SettingsSheet& sheet, const toolbox::Event& event,
+                                 toolbox::OSStatus status);
+
 // Closes an open sheet: hidden, disposed of, the main window's title back to the module's
 // name, the menus enabled, gOtherWindowOpen cleared.
 void CloseSettingsSheet(toolbox::WindowRef& window);

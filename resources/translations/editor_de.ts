@@ -496,4 +496,152 @@
         <translation>Sichern</translation>
     </message>
 </context>
+<context>
+    <name>FavWindow</name>
+    <message>
+        <source>Favorites Settings</source>
+        <translation>Favoriteneinstellungen</translation>
+    </message>
+    <message>
+        <source>In Velquin Menu's Favorites Items submenu:</source>
+        <translation>Im Untermenü „Favoriten-Objekte“ von Velquin Menu:</translation>
+    </message>
+    <message>
+        <source>Folders open as &amp;submenus</source>
+        <translation>Ordner öffnen sich als &amp;Untermenüs</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>FolderWindow</name>
+    <message>
+        <source>Open Folder Settings</source>
+        <translation>Einstellungen für „Ordner öffnen“</translation>
+    </message>
+    <message>
+        <source>Options of the Open Folder module, kept for other tools; Velquin itself does not read them:</source>
+        <translation>Optionen des Moduls „Ordner öffnen“, für andere Werkzeuge gespeichert; Velquin selbst liest sie nicht:</translation>
+    </message>
+    <message>
+        <source>Option &amp;1</source>
+        <translation>Option &amp;1</translation>
+    </message>
+    <message>
+        <source>Option &amp;2</source>
+        <translation>Option &amp;2</translation>
+    </message>
+    <message>
+        <source>Option &amp;3</source>
+        <translation>Option &amp;3</translation>
+    </message>
+    <message>
+        <source>Option &amp;4</source>
+        <translation>Option &amp;4</translation>
+    </message>
+    <message>
+        <source>Option &amp;5</source>
+        <translation>Option &amp;5</translation>
+    </message>
+    <message>
+        <source>Option &amp;6</source>
+        <translation>Option &amp;6</translation>
+    </message>
+    <message>
+        <source>Option &amp;7</source>
+        <translation>Option &amp;7</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>LaunchWindow</name>
+    <message>
+        <source>Launch Settings</source>
+        <translation>Starteinstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;General</source>
+        <translation>&amp;Allgemein</translation>
+    </message>
+    <message>
+        <source>&amp;Folders</source>
+        <translation>&amp;Ordner</translation>
+    </message>
+    <message>
+        <source>&amp;Other</source>
+        <translation>&amp;Weitere</translation>
+    </message>
+    <message>
+        <source>Options of the Velquin module, kept for other tools; Velquin itself does not read them:</source>
+        <translation>Optionen des Moduls Velquin, für andere Werkzeuge gespeichert; Velquin selbst liest sie nicht:</translation>
+    </message>
+    <message>
+        <source>Option &amp;1</source>
+        <translation>Option &amp;1</translation>
+    </message>
+    <message>
+        <source>Option &amp;5</source>
+        <translation>Option &amp;5</translation>
+    </message>
+    <message>
+        <source>Options for these folders, kept for other tools:</source>
+        <translation>Optionen für diese Ordner, für andere Werkzeuge gespeichert:</translation>
+    </message>
+    <message>
+        <source>&amp;Applications folder</source>
+        <translation>Ordner „&amp;Programme“</translation>
+    </message>
+    <message>
+        <source>&amp;Utilities folder</source>
+        <translation>Ordner „&amp;Dienstprogramme“</translation>
+    </message>
+    <message>
+        <source>&amp;Developer folder</source>
+        <translation>Ordner „&amp;Entwickler“</translation>
+    </message>
+    <message>
+        <source>Option &amp;6</source>
+        <translation>Option &amp;6</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>MoveWindow</name>
+    <message>
+        <source>Destinations</source>
+        <translation>Ziele</translation>
+    </message>
+    <message>
+        <source>Options read by this contextual-menu plug-in, which is not part of Velquin:</source>
+        <translation>Optionen, die dieses Kontextmenü-Plug-in liest; es gehört nicht zu Velquin:</translation>
+    </message>
+    <message>
+        <source>Option &amp;1</source>
+        <translation>Option &amp;1</translation>
+    </message>
+    <message>
+        <source>Option &amp;2</source>
+        <translation>Option &amp;2</translation>
+    </message>
+    <message>
+        <source>Option &amp;3</source>
+        <translation>Option &amp;3</translation>
+    </message>
+    <message>
+        <source>Option &amp;4</source>
+        <translation>Option &amp;4</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
 </TS>

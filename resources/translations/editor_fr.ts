@@ -496,4 +496,152 @@
         <translation>Enregistrer</translation>
     </message>
 </context>
+<context>
+    <name>FavWindow</name>
+    <message>
+        <source>Favorites Settings</source>
+        <translation>Réglages des favoris</translation>
+    </message>
+    <message>
+        <source>In Velquin Menu's Favorites Items submenu:</source>
+        <translation>Dans le sous-menu « Éléments favoris » de Velquin Menu :</translation>
+    </message>
+    <message>
+        <source>Folders open as &amp;submenus</source>
+        <translation>Les dossiers s’ouvrent en &amp;sous-menus</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>FolderWindow</name>
+    <message>
+        <source>Open Folder Settings</source>
+        <translation>Réglages d’ouverture de dossier</translation>
+    </message>
+    <message>
+        <source>Options of the Open Folder module, kept for other tools; Velquin itself does not read them:</source>
+        <translation>Options du module « Ouvrir un dossier », conservées pour d’autres outils ; Velquin lui-même ne les lit pas :</translation>
+    </message>
+    <message>
+        <source>Option &amp;1</source>
+        <translation>Option &amp;1</translation>
+    </message>
+    <message>
+        <source>Option &amp;2</source>
+        <translation>Option &amp;2</translation>
+    </message>
+    <message>
+        <source>Option &amp;3</source>
+        <translation>Option &amp;3</translation>
+    </message>
+    <message>
+        <source>Option &amp;4</source>
+        <translation>Option &amp;4</translation>
+    </message>
+    <message>
+        <source>Option &amp;5</source>
+        <translation>Option &amp;5</translation>
+    </message>
+    <message>
+        <source>Option &amp;6</source>
+        <translation>Option &amp;6</translation>
+    </message>
+    <message>
+        <source>Option &amp;7</source>
+        <translation>Option &amp;7</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>LaunchWindow</name>
+    <message>
+        <source>Launch Settings</source>
+        <translation>Réglages de lancement</translation>
+    </message>
+    <message>
+        <source>&amp;General</source>
+        <translation>&amp;Général</translation>
+    </message>
+    <message>
+        <source>&amp;Folders</source>
+        <translation>&amp;Dossiers</translation>
+    </message>
+    <message>
+        <source>&amp;Other</source>
+        <translation>Au&amp;tres</translation>
+    </message>
+    <message>
+        <source>Options of the Velquin module, kept for other tools; Velquin itself does not read them:</source>
+        <translation>Options du module Velquin, conservées pour d’autres outils ; Velquin lui-même ne les lit pas :</translation>
+    </message>
+    <message>
+        <source>Option &amp;1</source>
+        <translation>Option &amp;1</translation>
+    </message>
+    <message>
+        <source>Option &amp;5</source>
+        <translation>Option &amp;5</translation>
+    </message>
+    <message>
+        <source>Options for these folders, kept for other tools:</source>
+        <translation>Options pour ces dossiers, conservées pour d’autres outils :</translation>
+    </message>
+    <message>
+        <source>&amp;Applications folder</source>
+        <translation>Dossier « &amp;Applications »</translation>
+    </message>
+    <message>
+        <source>&amp;Utilities folder</source>
+        <translation>Dossier « &amp;Utilitaires »</translation>
+    </message>
+    <message>
+        <source>&amp;Developer folder</source>
+        <translation>Dossier « Dé&amp;veloppeur »</translation>
+    </message>
+    <message>
+        <source>Option &amp;6</source>
+        <translation>Option &amp;6</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>MoveWindow</name>
+    <message>
+        <source>Destinations</source>
+        <translation>Destinations</translation>
+    </message>
+    <message>
+        <source>Options read by this contextual-menu plug-in, which is not part of Velquin:</source>
+        <translation>Options lues par ce module de menu contextuel, qui ne fait pas partie de Velquin :</translation>
+    </message>
+    <message>
+        <source>Option &amp;1</source>
+        <translation>Option &amp;1</translation>
+    </message>
+    <message>
+        <source>Option &amp;2</source>
+        <translation>Option &amp;2</translation>
+    </message>
+    <message>
+        <source>Option &amp;3</source>
+        <translation>Option &amp;3</translation>
+    </message>
+    <message>
+        <source>Option &amp;4</source>
+        <translation>Option &amp;4</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
 </TS>

@@ -5,6 +5,7 @@
 #include "../editor_test_support.h"
 
 #include "common/prefs_files.h"
+#include "editor/settings/favorites_window.h"
 #include "editor/settings/menu_window.h"
 #include "editor/settings/option_window.h"
 #include "editor/settings/parent_window.h"
@@ -128,6 +129,24 @@ TEST_F(SettingsReachTheMenu, OptionsTakeTheIconsOffTheEntries) {
     click(gOptionWindow, 401, 1); // icons off
     ClickCommand(gOptionWindow, "CLOS");
     EXPECT_TRUE(browseIcon().isNull());
+}
+
+TEST_F(SettingsReachTheMenu, FavoritesSettingDecidesWhetherFoldersOpenAsSubmenus) {
+    const auto favorites = tempHome.dataHome() / "velquin/Favorites";
+    velquin::testing::writeFile(favorites / "Docs/a.txt", "x");
+    velquin::testing::writeFile(favorites / "b.txt", "x");
+    const auto favoritesItems = [&] { return labelsOf(point(openStatusMenu(), text("menu02"))); };
+    EXPECT_EQ(favoritesItems(), (QStringList{"b.txt", "Docs>"}));
+
+    Command("FIMD");
+    click(gFavWindow, 502); // folders as plain entries
+    EXPECT_EQ(favoritesItems(), (QStringList{"b.txt", "Docs"})) << "read at the next opening";
+    ClickCommand(gFavWindow, "cLOS");
+
+    Command("FIMD");
+    click(gFavWindow, 502);
+    ClickCommand(gFavWindow, "cLOS");
+    EXPECT_EQ(favoritesItems(), (QStringList{"b.txt", "Docs>"}));
 }
 
 } // namespace
