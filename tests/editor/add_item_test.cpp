@@ -21,6 +21,7 @@
 #include <filesystem>
 
 using namespace editor;
+using editor::testing::ChooseByTyping;
 using editor::testing::Command;
 using editor::testing::WhenModalShows;
 
@@ -171,8 +172,7 @@ TEST_F(Adding, TheDialogAddsTheChosenFile) {
         button = dialog->labelText(QFileDialog::Accept);
         EXPECT_TRUE(gOtherWindowOpen);
         dialog->setDirectory(QString::fromStdString(path.parent_path().string()));
-        dialog->selectFile(QString::fromStdString(path.string()));
-        dialog->accept();
+        ChooseByTyping(dialog, "Letter.txt");
     });
     Command("ADDI");
     EXPECT_EQ(title, "Select an Item");
@@ -191,8 +191,8 @@ TEST_F(Adding, TheDialogCanChooseAFolderAndReplaceTheSelection) {
         auto* dialog = qobject_cast<ChooseDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
-        dialog->selectFile(QString::fromStdString(folder.string()));
-        dialog->accept();
+        dialog->setDirectory(QString::fromStdString(tempHome.home().string()));
+        ChooseByTyping(dialog, "Projects");
     });
     Command("UPDx");
     EXPECT_EQ(title, "Replace the Selected Item");

@@ -12,7 +12,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -93,6 +96,16 @@ void WhenModalShows(std::function<void(QWidget*)> action) {
             timer->stop();
             timer->deleteLater();
             action(modal);
+            QPointer<QWidget> left(modal);
+            QTimer::singleShot(10000, [left] {
+                if (!left || !left->isVisible()) return;
+                ADD_FAILURE()
+                    << "the modal window was still showing ten seconds after the test's action";
+                if (auto* dialog = qobject_cast<QDialog*>(left.data()))
+                    dialog->reject();
+                else
+                    left->close();
+            });
         } else if (++*tries > 2000) {
             timer->stop();
             timer->deleteLater();
@@ -100,6 +113,13 @@ void WhenModalShows(std::function<void(QWidget*)> action) {
         }
     });
     timer->start();
+}
+
+void ChooseByTyping(QFileDialog* dialog, const QString& name) {
+    auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nameField, nullptr);
+    nameField->setText(name);
+    static_cast<QDialog*>(dialog)->accept();
 }
 
 } // namespace editor::testing

@@ -6,6 +6,7 @@
 #include "support/temp_home.h"
 #include "toolbox/files/types.h"
 
+#include <QFileDialog>
 #include <QString>
 
 #include <functional>
@@ -50,6 +51,12 @@ uint32_t Rgb(const QImage& image, int x, int y);
 
 // Arranges for the next modal window (the save prompt, the choose dialog) to be answered by
 // action once it is up.
+// Runs action on the next modal window that shows. A modal window still showing ten seconds
+// after the action is a failure, and it is closed so that the test ends instead of hanging.
 void WhenModalShows(std::function<void(QWidget*)> action);
+
+// Types name into a file dialog's name field and accepts, as a user does: selectFile leaves a
+// name field that has the focus as it is, so the dialog could go on showing.
+void ChooseByTyping(QFileDialog* dialog, const QString& name);
 
 } // namespace editor::testing
