@@ -25,7 +25,10 @@ TEST(AppleEvents, ParametersKeepTheirTypesAndBytes) {
     FSSpec spec;
     spec.vRefNum = -1;
     spec.parID = 0x01020304;
-    spec.name = Str255(std::string(200, 'n') + "é"); // longer than the classic 63 bytes
+    // Longer than the classic 63 bytes. Made from a named string: GCC 12 sees a temporary's
+    // short-string buffer behind the copy and warns of a read past it that cannot happen.
+    const std::string longName = std::string(200, 'n') + "é";
+    spec.name = Str255(longName);
 
     AppleEvent event =
         makeEvent(kCoreEventClass, kAEOpenDocuments, AEDescFromSignature(kFinderSignature));
