@@ -228,5 +228,23 @@ TEST_F(EventsTest, AfterTwentyFiveOpeningsTheTwentyNewestAreKept) {
     EXPECT_EQ(paths.back(), (favorites() / "g6").string());
 }
 
+// Qt's own popups show every separator the menu holds, as a DBusMenu host does: a run of
+// them and one at either end stay.
+TEST(MenuSeparators, EverySeparatorShowsInQtsPopups) {
+    menu::LevelMenu m(0);
+    QAction* leading = m.addSeparator();
+    m.addAction(QStringLiteral("a"));
+    QAction* first = m.addSeparator();
+    QAction* second = m.addSeparator();
+    m.addAction(QStringLiteral("b"));
+    QAction* trailing = m.addSeparator();
+    m.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    for (QAction* separator : {leading, first, second, trailing})
+        EXPECT_GT(m.actionGeometry(separator).height(), 0)
+            << "separator " << m.actions().indexOf(separator) << " is hidden";
+    m.close();
+}
+
 } // namespace
 } // namespace menu_test
