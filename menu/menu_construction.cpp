@@ -155,6 +155,10 @@ void AppendModuleEntry(QMenu* menu, std::string_view file, int pool, OSType comm
 
 std::string LongName(const FSSpec& spec, const std::string& path, bool isRegularFile) {
     if (spec.parID == fsRtParID) {
+        // A volume is called what the volume monitor calls it, as in a file manager.
+        VolumeInfo volume;
+        if (GetVolumeInfo(spec.vRefNum, volume) == noErr && !volume.name.empty())
+            return volume.name.str();
         std::string name;
         if (LSCopyDisplayNameForRef(spec, name) == noErr && !name.empty()) return name;
         return spec.name.str();
@@ -164,6 +168,16 @@ std::string LongName(const FSSpec& spec, const std::string& path, bool isRegular
         if (LSCopyDisplayNameForPath(path, name) == noErr && !name.empty()) return name;
     }
     return spec.name.str();
+}
+
+// A volume's entry: the disk, or the removable disk.
+void SetVolumeIcon(QAction* action, int16_t vRefNum) {
+    VolumeInfo volume;
+    const bool removable = GetVolumeInfo(vRefNum, volume) == noErr && volume.removable;
+    IconRef icon;
+    if (GetIconRef(kSystemIconsCreator,
+                   removable ? kGenericRemovableMediaIcon : kGenericHardDiskIcon, icon) == noErr)
+        action->setIcon(icon.icon());
 }
 
 void SetEntryIcon(QAction* action, const std::string& path, const ListedEntry* listed) {
@@ -228,7 +242,12 @@ OSErr InsertFileEntry(QMenu* menu, const FSSpec& spec, bool maySubmenu, const Li
     QAction* entry = AppendEntry(menu, text);
     SetItemCommand(entry, kMenuCommand);
     if (submenu) GiveSubmenu(menu, entry, true);
-    if (gKeyRec[common::kShowMenuIcons]) SetEntryIcon(entry, path, listed);
+    if (gKeyRec[common::kShowMenuIcons]) {
+        if (spec.parID == fsRtParID)
+            SetVolumeIcon(entry, spec.vRefNum);
+        else
+            SetEntryIcon(entry, path, listed);
+    }
     SetItemLocation(entry, spec, true);
     return noErr;
 }

@@ -65,7 +65,11 @@ public:
 
 class LevelMenu : public QMenu {
 public:
-    explicit LevelMenu(int level, QWidget* parent = nullptr) : QMenu(parent), level(level) {}
+    explicit LevelMenu(int level, QWidget* parent = nullptr) : QMenu(parent), level(level) {
+        // Every separator the menu holds shows, as a DBusMenu host shows them all: runs are
+        // not merged and none at the ends is hidden.
+        setSeparatorsCollapsible(false);
+    }
     int level;
     bool entrySubmenu = false;
     bool hasChoosableFilter = false;

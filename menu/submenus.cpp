@@ -4,10 +4,12 @@
 #include "menu/menu_entries.h"
 #include "menu/velquin.h"
 
+#include "toolbox/desktop/application_entries.h"
 #include "toolbox/desktop/icons.h"
 #include "toolbox/desktop/input.h"
 #include "toolbox/desktop/launch_services.h"
 #include "toolbox/files/aliases.h"
+#include "toolbox/files/appledouble.h"
 
 #include <QAction>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace menu {
 
@@ -67,6 +71,37 @@ bool PlainInsert(QMenu* menu, const FSSpec& spec, bool isFolder, const ListedEnt
         return CountItems(menu) > before;
     }
     return InsertFileEntry(menu, spec, isFolder, listed) == noErr;
+}
+
+// Whether path is the Applications folder, which lists the XDG application folders merged.
+bool IsApplicationsFolder(const std::string& path) {
+    int16_t v = 0;
+    int32_t dir = 0;
+    std::string apps;
+    return FindFolder(kOnSystemDisk, kApplicationsFolderType, kDontCreateFolder, v, dir) == noErr &&
+           PathFromDirID(v, dir, apps) == noErr && apps == path;
+}
+
+// The Applications folder: the applications the desktop shows, from every XDG application
+// folder, each by its own file.
+int ListApplicationsInto(QMenu* menu, bool appsOnly) {
+    int added = 0;
+    ListedEntry listed;
+    for (const ApplicationEntry& app : ListApplicationEntries()) {
+        FSSpec spec;
+        if (FSSpecFromPath(app.path, spec) != noErr) continue;
+        struct stat st {};
+        listed.path = app.path;
+        listed.isFolder = false;
+        listed.isSymlink = ::lstat(app.path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        listed.hasSidecar = HasSidecar(app.path);
+        if (appsOnly) {
+            if (InsertItemToMenuWithShiftKey(menu, CountItems(menu) + 1, spec, false)) ++added;
+        } else if (PlainInsert(menu, spec, false, &listed)) {
+            ++added;
+        }
+    }
+    return added;
 }
 
 // The entries of a listing that pass its filters, in the listing's order.
@@ -203,6 +238,8 @@ void AppendGroupEntry(QMenu* menu, const std::shared_ptr<const FolderListing>& l
 
 // Lists the folder into menu; returns the number of entries (or groups) added.
 int ListFolderInto(const FSSpec& folder, QMenu* menu, bool appsOnly) {
+    if (std::string path; PathFromFSSpec(folder, path) == noErr && IsApplicationsFolder(path))
+        return ListApplicationsInto(menu, appsOnly);
     auto listing = std::make_shared<FolderListing>();
     if (!ReadFilteredListing(folder, appsOnly, *listing)) return 0;
     const std::size_t count = listing->names.size();

@@ -112,11 +112,17 @@ void MakeTrayItem(const QString& busConnection) {
     if (!gStatusImage.isNull()) theItem->setIcon(QIcon(QPixmap::fromImage(gStatusImage)));
     theItem->setToolTip(QStringLiteral("Velquin Menu"));
     theItem->setContextMenu(gStatusMenu);
-    // A click opens the menu too, as a menu-bar item does.
+    // The primary click (an XEmbed tray's left button, a StatusNotifierItem host's Activate)
+    // opens the same whole menu as --popup does, as a menu-bar item opens on any click. It
+    // opens once the click has been handled: the button's release must not land on it. The
+    // tray's own context menu (the right button, a DBusMenu host) stays as it is.
     QObject::connect(theItem, &QSystemTrayIcon::activated, theItem,
                      [](QSystemTrayIcon::ActivationReason reason) {
-                         if (reason == QSystemTrayIcon::Trigger && !gStatusMenu->isVisible())
-                             gStatusMenu->popup(QCursor::pos());
+                         if (reason != QSystemTrayIcon::Trigger) return;
+                         qCInfo(lcMenu) << "tray item activated";
+                         QTimer::singleShot(0, theItem, [] {
+                             if (!gStatusMenu->isVisible()) PopUpMenu();
+                         });
                      });
     theItem->show();
     qCInfo(lcMenu) << "tray item shown" << (gTrayOverDBus ? "(StatusNotifierItem)" : "(XEmbed)");

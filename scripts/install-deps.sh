@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   dbus dbus-bin dbus-daemon python3-dbus
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils xdotool
   weston qt6-wayland
   fonts-dejavu-core adwaita-icon-theme hicolor-icon-theme shared-mime-info
   e2fsprogs mount

@@ -15,6 +15,7 @@ namespace editor {
 bool gShowAll = true;
 int16_t gLastTryWidth = 0;
 int16_t gLastTryHeight = 0;
+QString gLastChooseFolder;
 
 namespace {
 
@@ -61,7 +62,11 @@ ChooseDialog::ChooseDialog(int16_t mode, QWidget* parent) : QFileDialog(parent) 
     if (toolbox::GetLocalizedString("Select Text", 33, label) && !label.empty())
         button = QString::fromUtf8(label.data(), qsizetype(label.size()));
     setLabelText(QFileDialog::Accept, button);
-    setDirectory(QDir::home());
+    // Where the user was last time, while that folder is still there.
+    if (!gLastChooseFolder.isEmpty() && QFileInfo(gLastChooseFolder).isDir())
+        setDirectory(gLastChooseFolder);
+    else
+        setDirectory(QDir::home());
 
     filter_ = new AppFilterModel(this);
     setProxyModel(filter_);
@@ -113,7 +118,12 @@ void ChooseDialog::accept() {
 std::optional<toolbox::FSSpec> ChooseObject(int16_t mode) {
     ChooseDialog dialog(mode, gMainWindow);
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.chosenPath().isEmpty()) return std::nullopt;
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.chosenPath().isEmpty();
+    // The folder of the chosen object (an application bundle entered is chosen, not shown),
+    // else the one the dialog was showing.
+    gLastChooseFolder =
+        chosen ? QFileInfo(dialog.chosenPath()).absolutePath() : dialog.directory().absolutePath();
+    if (!chosen) return std::nullopt;
     // The chosen name's own bytes, also when they are not UTF-8.
     const std::optional<std::string> path = toolbox::PathBytesFromQtPath(dialog.chosenPath());
     toolbox::FSSpec spec;

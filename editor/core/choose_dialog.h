@@ -18,6 +18,9 @@ namespace editor {
 extern bool gShowAll;
 extern int16_t gLastTryWidth;
 extern int16_t gLastTryHeight;
+// The folder the dialog showed when it last closed, where it opens next (empty: the home
+// folder). For the session only.
+extern QString gLastChooseFolder;
 
 // An entry is shown when all files are shown, or it is a folder or an application.
 bool FilterProc(const QFileInfo& entry);

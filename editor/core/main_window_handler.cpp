@@ -2,6 +2,7 @@
 
 #include "common/module_table.h"
 #include "editor/core/add_item.h"
+#include "editor/core/edit_commands.h"
 #include "editor/core/item_table.h"
 #include "editor/core/main_menu.h"
 #include "editor/core/modules.h"
@@ -25,6 +26,7 @@
 #include "toolbox/desktop/input.h"
 
 #include <QMenuBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -68,6 +70,16 @@ void DisableUnusedMenu() {
         toolbox::EnableMenuItem(menu, main_menu::kShowItem);
     else
         toolbox::DisableMenuItem(menu, main_menu::kShowItem);
+    auto enableCommand = [](toolbox::MenuCommand command, bool enabled) {
+        if (enabled)
+            toolbox::EnableMenuCommand(gMenuBar, command);
+        else
+            toolbox::DisableMenuCommand(gMenuBar, command);
+    };
+    enableCommand("UPDx"_4cc, selected);
+    const bool full = gTotalItem >= kMaxItems;
+    enableCommand("ADDI"_4cc, !full);
+    enableCommand("ADDS"_4cc, !full);
 }
 
 void DisableCommandsNotBuilt() {
@@ -77,6 +89,7 @@ void DisableCommandsNotBuilt() {
 }
 
 bool DoMainWindowCommand(toolbox::MenuCommand command) {
+    if (DoEditCommand(command)) return true;
     if (const int16_t module = common::ModuleForCommand(command)) {
         SwitchModule(module);
         return true;
@@ -164,16 +177,24 @@ bool DoMainWindowCommand(toolbox::MenuCommand command) {
 
 namespace {
 
-void ScrollByWheel(int32_t delta) {
-    if (gTotalItem < kVisibleRows + 1) return;
-    int32_t v = GetScrollBarValue();
-    gScrollValue = int16_t(v);
-    if (delta > 0) {
-        if (v > 0) v = std::max(v - kRowHeight, 0);
-    } else {
-        const int32_t maximum = GetScrollBarMaximum();
-        if (v < maximum) v = std::min(v + kRowHeight, maximum);
+constexpr int32_t kWheelNotch = 120;
+// The part of a notch turned so far and not yet scrolled (touchpads, fine wheels).
+int32_t gWheelPending = 0;
+
+// One row a notch; the small steps of a touchpad or a fine wheel add up to a notch first.
+void ScrollByWheel(int32_t angle) {
+    if (gTotalItem < kVisibleRows + 1) {
+        gWheelPending = 0;
+        return;
     }
+    // Turning back starts afresh.
+    if ((gWheelPending > 0 && angle < 0) || (gWheelPending < 0 && angle > 0)) gWheelPending = 0;
+    gWheelPending += angle;
+    const int32_t notches = gWheelPending / kWheelNotch;
+    if (notches == 0) return;
+    gWheelPending -= notches * kWheelNotch;
+    int32_t v = GetScrollBarValue();
+    v = std::clamp(v - notches * kRowHeight, 0, std::max(GetScrollBarMaximum(), 0));
     SetScrollBarValue(v);
     gScrollValue = int16_t(v);
     PaintMainWindow(false);
@@ -208,12 +229,15 @@ toolbox::OSStatus MainWindowEventHandler(const Event& event) {
         }
         return eventNotHandledErr;
     case kEventClassMenu:
-        if (event.kind == kEventMenuOpening) DisableUnusedMenu();
+        if (event.kind == kEventMenuOpening) {
+            DisableUnusedMenu();
+            UpdateEditMenu();
+        }
         return eventNotHandledErr;
     case kEventClassMouse:
         switch (event.kind) {
         case kEventMouseWheelMoved:
-            ScrollByWheel(event.wheelDelta);
+            ScrollByWheel(event.wheelAngle);
             break;
         case kEventMouseDown:
             // Qt delivers the second press of a double-click as a double-click event: it is
@@ -240,7 +264,9 @@ toolbox::OSStatus MainWindowEventHandler(const Event& event) {
             if (PerformQuit(kQuitMode) == -1) return eventInternalErr;
             break;
         case kEventWindowContextualMenuSelect:
-            if (gCurrentSelection >= 0 && gListRect.contains(event.where)) HandleContextualMenu();
+            // The menu key and Shift+F10 open it at the selected row, wherever the pointer is.
+            if (gCurrentSelection >= 0 && (event.byKeyboard || gListRect.contains(event.where)))
+                HandleContextualMenu(event.byKeyboard);
             break;
         case kEventWindowDrawContent:
             // The header band and the list area draw themselves from their own buffers.
@@ -257,11 +283,13 @@ toolbox::OSStatus MainWindowEventHandler(const Event& event) {
 void TimerProc() {
     // Only a drag-reorder in progress has anything to do on the timer: it goes on while the
     // button is held, even with the mouse still, and ends when a lost mouse-up left it going.
-    if (!gDrag) return;
-    if (toolbox::Button())
-        HandleMouseDrag();
-    else
-        HandleMouseUp();
+    if (gDrag) {
+        if (toolbox::Button())
+            HandleMouseDrag();
+        else
+            HandleMouseUp();
+    }
+    if (!gDrag && gTimer) gTimer->stop();
 }
 
 } // namespace editor

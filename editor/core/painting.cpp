@@ -1,6 +1,7 @@
 #include "editor/core/painting.h"
 
 #include "editor/core/item_table.h"
+#include "editor/core/main_window_handler.h"
 #include "editor/core/row_images.h"
 #include "editor/core/startup.h"
 #include "toolbox/desktop/localization.h"
@@ -36,7 +37,8 @@ QIcon EditorIcon() {
 // The band's artwork: the editor's icon and name over a soft blue wash that fades out to the
 // right, on a transparent ground so the band's fill shows through.
 QImage MakeHeaderPicture() {
-    QImage pic(kHeaderWidth, kHeaderHeight + 1, QImage::Format_ARGB32_Premultiplied);
+    QImage pic =
+        ListPicture(QSize(kHeaderWidth, kHeaderHeight + 1), QImage::Format_ARGB32_Premultiplied);
     pic.fill(Qt::transparent);
     QPainter p(&pic);
     p.setRenderHint(QPainter::Antialiasing);
@@ -61,7 +63,7 @@ QImage MakeHeaderPicture() {
 
 // The extension: three rounded bars, like the rows of a list, in the band's blue.
 QImage MakeHeaderExtensionPicture() {
-    QImage pic(90, kHeaderHeight + 1, QImage::Format_ARGB32_Premultiplied);
+    QImage pic = ListPicture(QSize(90, kHeaderHeight + 1), QImage::Format_ARGB32_Premultiplied);
     pic.fill(Qt::transparent);
     QPainter p(&pic);
     p.setRenderHint(QPainter::Antialiasing);
@@ -87,10 +89,13 @@ void PaintHeader(QPainter& p, int windowWidth) {
     p.drawLine(placard.right(), placard.top(), placard.right(), placard.bottom());
     // The inner fill: 1, 1, 357, 46.
     p.fillRect(QRect(1, 1, 356, 45), kBackGround.toQColor());
-    if (gPic.isNull()) gPic = MakeHeaderPicture();
+    // Made again when the window has moved to a screen of another scale.
+    const qreal ratio = ListPixelRatio();
+    if (gPic.isNull() || gPic.devicePixelRatio() != ratio) gPic = MakeHeaderPicture();
     p.drawImage(QRect(0, -1, 358, 49), gPic);
     if (windowWidth > kHeaderWidth) {
-        if (gExternPic.isNull()) gExternPic = MakeHeaderExtensionPicture();
+        if (gExternPic.isNull() || gExternPic.devicePixelRatio() != ratio)
+            gExternPic = MakeHeaderExtensionPicture();
         p.drawImage(QRect(windowWidth - 90, -1, 90, 49), gExternPic);
     }
 }
@@ -99,7 +104,7 @@ void PaintHeader(QPainter& p, int windowWidth) {
 
 QImage ComposeListArea() {
     const int width = gListWidth;
-    QImage buffer(width, kListHeight, QImage::Format_RGB32);
+    QImage buffer = ListPicture(QSize(width, kListHeight), QImage::Format_RGB32);
     QPainter p(&buffer);
     // The buffer's coordinates are the window's.
     p.translate(0, -kListTop);
@@ -143,6 +148,9 @@ void PaintMainWindow(bool full) {
         gListArea->setBuffer(std::move(buffer));
         gListArea->repaint();
     }
+    // Every change of the list or its selection (keys, clicks, adding, drops) repaints it:
+    // the menus' shortcuts follow at once, not at the next opening of a menu.
+    DisableUnusedMenu();
 }
 
 ListArea::ListArea(QWidget* parent) : QWidget(parent) {

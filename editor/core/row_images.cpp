@@ -1,11 +1,13 @@
 #include "editor/core/row_images.h"
 
+#include "editor/core/startup.h"
 #include "toolbox/desktop/localization.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QWidget>
 
 namespace editor {
 
@@ -61,10 +63,24 @@ QString DrawStringNoApp(QPainter& painter, const toolbox::FSSpec& spec, const QR
     return text;
 }
 
+qreal ListPixelRatio() {
+    if (gMainContent) return gMainContent->devicePixelRatioF();
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return app->devicePixelRatio();
+    return 1.0;
+}
+
+QImage ListPicture(QSize size, QImage::Format format) {
+    const qreal ratio = ListPixelRatio();
+    QImage picture((QSizeF(size) * ratio).toSize(), format);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
 void RenderRowPictures(ItemRecord& record, RowStyle style, const toolbox::IconRef& icon,
                        const toolbox::FSSpec& spec) {
     const QRect row(0, 0, gListWidth, kRowHeight);
-    QImage buffer(row.size(), QImage::Format_RGB32);
+    QImage buffer = ListPicture(row.size(), QImage::Format_RGB32);
     const bool hasIcon = style != RowStyle::separator;
     record.name = record.aliasSize != 0 ? ItemDisplayName(spec) : QString();
     {

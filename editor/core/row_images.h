@@ -7,6 +7,7 @@
 #include "toolbox/files/files.h"
 
 #include <QColor>
+#include <QImage>
 #include <QRect>
 
 #include <cstdint>
@@ -67,6 +68,12 @@ QString DrawStringNoApp(QPainter& painter, const toolbox::FSSpec& spec, const QR
 // Renders a record's two row images in a style. icon is used by the resolved and unresolved
 // styles; spec names what the row shows (for an unresolved item, the name recorded in the
 // alias). Sets the record's name from what was drawn.
+// The pixels per unit the list's pictures are rendered at: the main window's device pixel
+// ratio (2 on a screen scaled by two), else the application's. Geometry stays in units.
+qreal ListPixelRatio();
+// An empty picture of size units at ListPixelRatio().
+QImage ListPicture(QSize size, QImage::Format format);
+
 void RenderRowPictures(ItemRecord& record, RowStyle style, const toolbox::IconRef& icon,
                        const toolbox::FSSpec& spec);
 

@@ -1,6 +1,8 @@
 #include "editor/core/startup.h"
 
 #include "common/module_table.h"
+#include "editor/core/choose_dialog.h"
+#include "editor/core/edit_commands.h"
 #include "editor/core/general_prefs.h"
 #include "editor/core/item_table.h"
 #include "editor/core/logging.h"
@@ -83,11 +85,14 @@ bool InitMainEngine() {
     // 6. Its handler.
     toolbox::InstallWindowEventHandler(gMainWindow, MainWindowEventHandler, MainWindowEventTypes());
 
-    // 7. The 0.04-second timer.
+    // 7. The 0.04-second timer. It runs only while a drag-reorder needs it (StartDragTimer):
+    // an idle editor wakes nobody.
     gTimer = new QTimer(gMainWindow);
     gTimer->setInterval(40);
     QObject::connect(gTimer, &QTimer::timeout, [] { TimerProc(); });
-    gTimer->start();
+
+    // The Edit menu follows the focused text field of any of the editor's windows.
+    TrackEditFocus();
 
     // 8. Drops from other applications.
     InstallDragHandlers(gMainWindow);
@@ -101,9 +106,6 @@ bool InitMainEngine() {
     SetListGeometry();
     InstallListAccessibility();
     CreateMainWindowAreas(gMainContent);
-
-    // 13.
-    CenterWindow(gMainWindow);
 
     // 14. The scroll bar.
     gScrollBarRef =
@@ -120,6 +122,11 @@ bool InitMainEngine() {
     ReadGeneralPreference();
     SwitchModule(common::ValidModuleOrDefault(gKey.module));
     ChangeMenuState(kOtherWindowCloses);
+    UpdateEditMenu();
+
+    // 13. Centred once the window has its size (its content and the menu bar laid out).
+    gMainWindow->adjustSize();
+    CenterWindow(gMainWindow);
 
     // 17.
     toolbox::ShowWindow(gMainWindow);
@@ -152,6 +159,7 @@ void DisposeMainEngine() {
     gNeedUpdate = false;
     gOtherWindowOpen = false;
     gAskSave = kAskNone;
+    gLastChooseFolder.clear();
     gQuitting = false;
     gScrollBarRef = nullptr;
     gTimer = nullptr;

@@ -22,7 +22,7 @@ extern QWidget* gMainContent;     // its content: window coordinates are this wi
 extern QMenuBar* gMenuBar;        // the nib menu bar "MainMenu"
 extern QRect gWinRect;            // the content's bounds, read once at start-up
 extern QRect gListRect;           // 0, 48, gListWidth, 408 as left, top, right, bottom
-extern QTimer* gTimer;            // fires every 0.04 s
+extern QTimer* gTimer;            // fires every 0.04 s while a drag-reorder is under way
 extern bool gIsPanther;
 extern uint32_t gActivate; // tick count of the main window's last activation
 

@@ -1,5 +1,8 @@
 #include "editor/interaction/contextual_menu.h"
 
+#include "editor/core/item_table.h"
+#include "editor/core/painting.h"
+#include "editor/core/row_images.h"
 #include "editor/core/startup.h"
 #include "editor/settings/about_quit_alert.h"
 #include "toolbox/desktop/carbon_events.h"
@@ -8,6 +11,8 @@
 
 #include <QAction>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace editor {
 
@@ -54,8 +59,20 @@ QMenu* NewContextualMenu() {
     return menu;
 }
 
-void HandleContextualMenu() {
-    const QPoint where = toolbox::GetGlobalMouse();
+namespace {
+
+// Below the name's start on the selected row, the row kept within the visible list.
+QPoint SelectedRowPlace() {
+    if (!gListArea) return toolbox::GetGlobalMouse();
+    const int top = std::clamp(kRowHeight * gCurrentSelection - gScrollValue, 0,
+                               std::max(gListArea->height() - kRowHeight, 0));
+    return gListArea->mapToGlobal(QPoint(kNameBox.left(), top + kRowHeight));
+}
+
+} // namespace
+
+void HandleContextualMenu(bool byKeyboard) {
+    const QPoint where = byKeyboard ? SelectedRowPlace() : toolbox::GetGlobalMouse();
     QMenu* menu = NewContextualMenu();
     QAction* chosen = menu->exec(where);
     toolbox::MenuCommand command = 0;

@@ -11,9 +11,9 @@ namespace editor {
 // not fit a 63-byte name.
 QString ContextualAboutTitle();
 
-// Shows the menu at the pointer for the selected row and carries out the chosen command as
-// the menu bar would.
-void HandleContextualMenu();
+// Shows the menu for the selected row and carries out the chosen command as the menu bar
+// would: at the pointer, or, asked for from the keyboard, at the selected row.
+void HandleContextualMenu(bool byKeyboard = false);
 
 // The menu as HandleContextualMenu shows it (for a look at it without running it).
 QMenu* NewContextualMenu();

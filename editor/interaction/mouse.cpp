@@ -11,6 +11,7 @@
 
 #include <QAbstractSlider>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -82,6 +83,8 @@ void HandleMouseDrag() {
         if (gListRect.contains(local)) {
             gDrag = true;
             gDragValue = gCurrentSelection;
+            // The timer keeps the drag going while the button is held with the mouse still.
+            if (gTimer) gTimer->start();
         }
         if (!gDrag) return;
     }
@@ -109,6 +112,7 @@ void HandleMouseUp() {
     gLowest = false;
     gHighest = false;
     gDrag = false;
+    if (gTimer) gTimer->stop();
     gNeedUpdate = true;
     if (s >= 0 && s < gTotalItem) {
         if (s + 1 < d) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace editor;
 using editor::testing::ChooseByTyping;
@@ -198,6 +199,40 @@ TEST_F(Adding, TheDialogCanChooseAFolderAndReplaceTheSelection) {
     EXPECT_EQ(title, "Replace the Selected Item");
     EXPECT_EQ(rowNames(), (std::vector<QString>{"Projects", "f1"}));
     EXPECT_EQ(gCurrentSelection, 0);
+}
+
+// The dialog opens where the user last was: the chosen item's folder, or the folder shown
+// when it was cancelled; a folder gone since gives the home folder again.
+TEST_F(Adding, TheDialogOpensInTheFolderUsedLast) {
+    const auto letter = makeFile("Documents/Letters/Letter.txt");
+    const auto music = tempHome.home() / "Music";
+    std::filesystem::create_directories(music);
+    auto opensIn = [&](std::function<void(ChooseDialog*)> act) {
+        QString shown;
+        WhenModalShows([&](QWidget* w) {
+            auto* dialog = qobject_cast<ChooseDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->directory().absolutePath();
+            act(dialog);
+        });
+        Command("ADDI");
+        return shown.toStdString();
+    };
+    EXPECT_EQ(opensIn([&](ChooseDialog* d) {
+                  d->setDirectory(QString::fromStdString(letter.parent_path().string()));
+                  d->selectFile(QString::fromStdString(letter.string()));
+                  d->accept();
+              }),
+              tempHome.home().string());
+    EXPECT_EQ(opensIn([&](ChooseDialog* d) {
+                  d->setDirectory(QString::fromStdString(music.string()));
+                  d->reject();
+              }),
+              letter.parent_path().string());
+    EXPECT_EQ(opensIn([](ChooseDialog* d) { d->reject(); }), music.string());
+    std::filesystem::remove_all(music);
+    EXPECT_EQ(opensIn([](ChooseDialog* d) { d->reject(); }), tempHome.home().string());
+    EXPECT_EQ(rowNames(), (std::vector<QString>{"Letter.txt"}));
 }
 
 TEST_F(Adding, ACancelledDialogAddsNothing) {

@@ -5,7 +5,10 @@
 #include "editor/core/item_table.h"
 #include "editor/core/modules.h"
 #include "editor/core/painting.h"
+#include "editor/core/startup.h"
+#include "toolbox/desktop/menus.h"
 
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
 
@@ -212,3 +215,41 @@ INSTANTIATE_TEST_SUITE_P(Table, KeepingASlotInView,
                                            ScrollCase{20, 0, 0, 0, true, false}));
 
 } // namespace
+
+// The list's commands follow the selection and the list's size at once, without a menu
+// having been opened in between: their shortcuts act on what the list shows.
+TEST_F(ListEdits, TheMenusFollowTheSelectionAndTheListSize) {
+    auto enabled = [](const char* command) {
+        return toolbox::IsMenuCommandEnabled(gMenuBar, toolbox::FourCCFromString(command));
+    };
+    auto selectionCommands = [&] {
+        std::vector<bool> states;
+        for (const char* c : {"DELI", "MOVU", "MOVD", "SHOR", "UPDx"})
+            states.push_back(enabled(c));
+        return states;
+    };
+    const std::vector<bool> none(5, false), all(5, true);
+    EXPECT_EQ(selectionCommands(), none) << "empty list";
+    addFiles(3); // added with nothing selected: nothing is
+    EXPECT_EQ(selectionCommands(), none) << "after adding";
+    key(Qt::Key_Down); // from the keyboard
+    EXPECT_EQ(selectionCommands(), all) << "selected with the keyboard";
+    Command("DELA");
+    EXPECT_EQ(selectionCommands(), none) << "after Delete All";
+    addFiles(1);
+    key(Qt::Key_Down);
+    Command("DELI");
+    EXPECT_EQ(selectionCommands(), none) << "the selected row deleted";
+
+    // A full list takes nothing more, and says so.
+    EXPECT_TRUE(enabled("ADDI"));
+    EXPECT_TRUE(enabled("ADDS"));
+    addFiles(kMaxItems);
+    ASSERT_EQ(gTotalItem, kMaxItems);
+    EXPECT_FALSE(enabled("ADDI"));
+    EXPECT_FALSE(enabled("ADDS"));
+    select(0);
+    Command("DELI");
+    EXPECT_TRUE(enabled("ADDI"));
+    EXPECT_TRUE(enabled("ADDS"));
+}

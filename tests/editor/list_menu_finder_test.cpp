@@ -4,6 +4,8 @@
 #include "editor_test_support.h"
 
 #include "editor/core/item_table.h"
+#include "editor/core/painting.h"
+#include "editor/core/row_images.h"
 #include "editor/core/startup.h"
 #include "editor/interaction/contextual_menu.h"
 #include "editor/interaction/mouse.h"
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace editor;
 using editor::testing::Command;
@@ -97,6 +100,43 @@ TEST_F(ListMenu, ARightClickOnARowSelectsItAndItsCommandActsOnIt) {
     EXPECT_EQ(rowNames(), (std::vector<QString>{QStringLiteral("f1"), QStringLiteral("f0"),
                                                 QStringLiteral("f3")}));
     EXPECT_EQ(gCurrentSelection, 0);
+}
+
+// The menu key (or Shift+F10) opens the menu at the selected row, not at the pointer, even
+// with the row scrolled away; without a selection it opens nothing.
+TEST_F(ListMenu, FromTheKeyboardTheMenuOpensAtTheSelectedRow) {
+    addFiles(30);
+    input_->setGlobalMouse(gMainContent->mapToGlobal(QPoint(300, 400))); // off the list
+    auto openByKey = [&] {
+        auto place = std::make_shared<std::optional<QPoint>>();
+        QTimer::singleShot(20, [place] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                *place = menu->pos();
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                gListArea->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(gListArea, &event);
+        QTest::qWait(40);
+        return *place;
+    };
+    struct Case {
+        int selection, scroll, rowBottom; // the row's bottom in list coordinates
+    };
+    for (const Case c : {Case{2, 0, 60}, Case{20, 100, 320}, Case{0, 200, 20}, Case{29, 0, 360}}) {
+        for (int i = 0; i < gTotalItem; ++i)
+            gPref[i].selected = i == c.selection;
+        gCurrentSelection = int16_t(c.selection);
+        SetScrollBarValue(c.scroll);
+        gScrollValue = int16_t(c.scroll);
+        const std::optional<QPoint> at = openByKey();
+        ASSERT_TRUE(at) << "row " << c.selection;
+        EXPECT_EQ(*at, gListArea->mapToGlobal(QPoint(kNameBox.left(), c.rowBottom)))
+            << "row " << c.selection;
+    }
+    gCurrentSelection = -1;
+    EXPECT_FALSE(openByKey());
 }
 
 TEST_F(ListMenu, TheAboutItemOpensTheAboutWindow) {

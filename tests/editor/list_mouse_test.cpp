@@ -288,8 +288,10 @@ TEST_P(DragReorder, MovesTheRowToTheSlotAndMarksTheListChanged) {
     press(row(c.from));
     moveTo(QPoint(100, c.releaseY));
     EXPECT_TRUE(gDrag);
+    EXPECT_TRUE(gTimer->isActive());
     release(QPoint(100, c.releaseY));
     EXPECT_FALSE(gDrag);
+    EXPECT_FALSE(gTimer->isActive()) << "the drag ended but the timer runs on";
     EXPECT_TRUE(gNeedUpdate);
     std::vector<QString> expected;
     for (int i : c.order)
@@ -401,15 +403,23 @@ TEST_F(ListMouse, HeldStillBelowTheListTheSlotWalksDownToTheEnd) {
 
 TEST_F(ListMouse, TheRunningTimerKeepsADragGoing) {
     addFiles(10);
+    // Idle, a click and a plain move wake nothing: the timer runs only for a drag.
+    ASSERT_NE(gTimer, nullptr);
+    EXPECT_FALSE(gTimer->isActive());
+    click(row(8));
+    EXPECT_FALSE(gTimer->isActive());
+    waitOutDoubleClick();
     press(row(8));
     moveTo(row(8));
     ASSERT_TRUE(gDrag);
+    EXPECT_TRUE(gTimer->isActive());
     pointAt(QPoint(100, 10));
     QTest::qWait(400); // about ten ticks of 0.04 s
     EXPECT_EQ(gDragValue, 0);
     input_->setButton(false);
     QTest::qWait(100);
     EXPECT_FALSE(gDrag);
+    EXPECT_FALSE(gTimer->isActive()) << "the drag ended but the timer runs on";
     EXPECT_EQ(rowNames()[0], QStringLiteral("f8"));
 }
 

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -196,6 +197,59 @@ TEST_F(Painting, AssistiveToolsReadTheListsRowsByName) {
     EXPECT_EQ(list->indexOfChild(list->child(1)), 1);
     Command("DELA");
     EXPECT_EQ(list->childCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// On a screen scaled by two (QT_SCALE_FACTOR=2 in the second run of this test), the list, its
+// rows and the header pictures have a pixel of their own for every screen pixel: nothing is
+// drawn at one unit a pixel and scaled up. The geometry, in units, stays.
+TEST_F(Painting, ThePicturesHaveTheScreensPixels) {
+    const qreal ratio = gMainContent->devicePixelRatioF();
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2")) {
+        ASSERT_EQ(ratio, 2.0);
+    }
+    addFiles(2);
+    Command("ADDS");
+    const QSize row(gListWidth, kRowHeight);
+    for (int i = 0; i < gTotalItem; ++i) {
+        for (const QImage* picture : {&gPref[i].normalPicture, &gPref[i].selectedPicture}) {
+            EXPECT_EQ(picture->devicePixelRatio(), ratio) << "row " << i;
+            EXPECT_EQ(picture->size(), row * ratio) << "row " << i;
+        }
+    }
+    EXPECT_EQ(gListRect, QRect(0, 48, 218, 360));
+    EXPECT_EQ(gListArea->geometry(), gListRect);
+
+    // What the screen shows is the list's picture itself, pixel for pixel.
+    const QImage shown = screen();
+    const QImage buffer = gListArea->buffer().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(218, 360) * ratio);
+    ASSERT_EQ(buffer.size(), shown.size());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_EQ(Rgb(shown, x, y), Rgb(buffer, x, y)) << x << "," << y;
+
+    gHeaderBand->grab(); // paints the band, which makes its pictures
+    EXPECT_EQ(gPic.devicePixelRatio(), ratio);
+    EXPECT_EQ(gPic.width(), qRound(kHeaderWidth * ratio));
+}
+
+} // namespace
+
+namespace {
+
+// At start-up the window, at its full size with its menu bar, is centred across its screen
+// and a little above the middle; a window taken at a size it did not have yet would sit off.
+TEST_F(Painting, TheMainWindowStartsCentredOnItsScreen) {
+    ASSERT_TRUE(gMainWindow->isVisible());
+    const QRect screen = gMainWindow->screen()->geometry();
+    const QRect window = gMainWindow->frameGeometry();
+    // Within the few pixels the platform may add once the window shows.
+    EXPECT_NEAR(window.x(), screen.x() + (screen.width() - window.width()) / 2, 2);
+    EXPECT_NEAR(window.y(), screen.y() + (screen.height() - window.height()) / 2 - 50, 2);
 }
 
 } // namespace

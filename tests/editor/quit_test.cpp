@@ -309,12 +309,13 @@ TEST_F(MenuStates, EveryMenuItemAndButtonHasAText) {
 
 class Wheel : public editor::testing::EditorTest {
 protected:
-    void turn(int notches) {
+    void turn(int notches) { turnBy(120 * notches); }
+    void turnBy(int angle) {
         // Over the list, as the window's content receives it (an event made by a test does
         // not travel from the list up to its parent the way a real one does).
         const QPointF at(50, 100);
-        QWheelEvent e(at, gMainContent->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(at, gMainContent->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(gMainContent, &e);
     }
 };
@@ -338,6 +339,31 @@ TEST_F(Wheel, ScrollsByOneRowBetweenTheLimits) {
     // The list shows the scrolled rows: row 1 at the top after one step down.
     turn(-1);
     EXPECT_EQ(gListArea->buffer().pixel(1, 1), gPref[1].normalPicture.pixel(1, 1));
+}
+
+// A touchpad or a fine wheel: small steps add up to a notch before the list moves a row.
+TEST_F(Wheel, SmallStepsAddUpToANotch) {
+    addFiles(30); // maximum 240
+    for (int step = 0; step < 7; ++step)
+        turnBy(-15);
+    EXPECT_EQ(gScrollValue, 0) << "seven eighths of a notch";
+    turnBy(-15);
+    EXPECT_EQ(gScrollValue, 20) << "eight eighths: one row";
+    for (int step = 0; step < 16; ++step)
+        turnBy(-15);
+    EXPECT_EQ(gScrollValue, 60) << "two notches more";
+    // Turning back drops what was left of the other way.
+    turnBy(-100);
+    turnBy(60);
+    turnBy(59);
+    EXPECT_EQ(gScrollValue, 60);
+    turnBy(1);
+    EXPECT_EQ(gScrollValue, 40);
+    // A wheel's whole notches: one row each, within the limits.
+    turn(2);
+    EXPECT_EQ(gScrollValue, 0);
+    turn(-20);
+    EXPECT_EQ(gScrollValue, 240);
 }
 
 } // namespace

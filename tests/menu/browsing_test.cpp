@@ -5,12 +5,14 @@
 
 #include "menu/menu_entries.h"
 #include "toolbox/desktop/icon_family.h"
+#include "toolbox/desktop/icons.h"
 #include "toolbox/files/files.h"
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace menu_test {
@@ -262,6 +264,72 @@ TEST_F(BrowseVolumesTest, NetworkAndAutomountAreNeverListed) {
     QMenu* shared = point(list, "Shared");
     ASSERT_TRUE(shared);
     EXPECT_EQ(Labels(shared), QStringList{"hello.txt"});
+}
+
+// A volume's entry has the volume monitor's name (its label, not the folder it is mounted on)
+// and the disk icon, the removable disk for a volume that comes out; the never-listed names
+// are the monitor's too.
+TEST_F(BrowseVolumesTest, VolumesHaveTheMonitorsNamesAndDiskIcons) {
+    writeKeys(1, 0, 1);
+    fakeFiles.volumes().setStartupDiskName("Root");
+    fakeFiles.volumes().mount("Backup Disk", makeFolder(tempHome.root() / "mnt/sdb1").string());
+    fakeFiles.volumes().mount("USB Stick", makeFolder(tempHome.root() / "media/1234-ABCD").string(),
+                              true);
+    fakeFiles.volumes().mount("Network", makeFolder(tempHome.root() / "media/share").string());
+    writeBrowse({{common::kShowDesktopContents, 0},
+                 {common::kShowHome, 0},
+                 {common::kShowApplications, 0},
+                 {common::kShowFavorites, 0},
+                 {common::kShowDeveloper, 0}},
+                false);
+    QMenu* list = point(openStatusMenu(), "menu01");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(Labels(list), (QStringList{"Root>", "Backup Disk>", "USB Stick>"}));
+    auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    auto system = [&](toolbox::OSType type) {
+        toolbox::IconRef ref;
+        EXPECT_EQ(toolbox::GetIconRef(toolbox::kSystemIconsCreator, type, ref), toolbox::noErr);
+        return picture(ref.icon());
+    };
+    const QImage disk = system(toolbox::kGenericHardDiskIcon);
+    const QImage removable = system(toolbox::kGenericRemovableMediaIcon);
+    ASSERT_FALSE(disk.isNull());
+    ASSERT_NE(disk, removable);
+    ASSERT_NE(disk, system(toolbox::kGenericFolderIcon));
+    EXPECT_EQ(picture(FindEntry(list, "Root")->icon()), disk);
+    EXPECT_EQ(picture(FindEntry(list, "Backup Disk")->icon()), disk);
+    EXPECT_EQ(picture(FindEntry(list, "USB Stick")->icon()), removable);
+}
+
+// The Applications entry lists the applications of every XDG application folder, the user's
+// first, each id once, and only those the desktop shows.
+TEST_F(BrowseVolumesTest, ApplicationsMergesTheApplicationFolders) {
+    const fs::path system = tempHome.root() / "usr/share";
+    const fs::path snap = tempHome.root() / "snap/desktop";
+    setenv("XDG_DATA_DIRS", (snap.string() + ":" + system.string()).c_str(), 1);
+    setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
+    auto app = [](const std::string& name, const std::string& extra = "") {
+        return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=x\n" + extra;
+    };
+    using velquin::testing::writeFile;
+    writeFile(tempHome.dataHome() / "applications/mine.desktop", app("My Tool"));
+    writeFile(tempHome.dataHome() / "applications/editor.desktop", app("My Editor"));
+    writeFile(system / "applications/editor.desktop", app("System Editor"));
+    writeFile(system / "applications/viewer.desktop", app("Viewer"));
+    writeFile(system / "applications/helper.desktop", app("Helper", "NoDisplay=true\n"));
+    writeFile(system / "applications/mimeinfo.cache", "[MIME Cache]\n");
+    writeFile(snap / "applications/game_game.desktop", app("Game", "OnlyShowIn=XFCE;\n"));
+    writeBrowse({{common::kShowDesktopContents, 0}});
+    QMenu* list = point(openStatusMenu(), "menu01");
+    ASSERT_TRUE(list);
+    QMenu* apps = point(list, "menu08");
+    ASSERT_TRUE(apps);
+    QStringList labels = Labels(apps);
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"Game", "My Editor", "My Tool", "Viewer"}))
+        << labels.join("|").toStdString();
+    unsetenv("XDG_DATA_DIRS");
+    unsetenv("XDG_CURRENT_DESKTOP");
 }
 
 class ShiftTest : public MenuTest {

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <QFile>
 
@@ -67,8 +68,11 @@ protected:
         ASSERT_TRUE(watcher.serveOn(bus.connection()));
     }
 
+    // Under Xvfb, telling in its log when its menu pops up.
     void startProgram(velquin::testing::RealProgram& program) {
-        program.start(QStringLiteral(VELQUIN_MENU_BINARY), {}, bus.address(), true);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velquin.menu.info=true"));
+        program.start(QStringLiteral(VELQUIN_MENU_BINARY), {}, bus.address(), true, env);
     }
 
     void startMenu() {
@@ -278,6 +282,29 @@ TEST_F(DBusMenuHostTest, AHundredThousandEntriesArriveAsGroupsAndEachEntryOpens)
     const QStringList inside = labels(layout(lastFull->id));
     ASSERT_EQ(inside.size(), 1000);
     EXPECT_EQ(inside.last(), "f099999");
+}
+
+// A host's primary activation (a left click on the item) opens the whole menu, each time.
+TEST_F(DBusMenuHostTest, ActivateOpensTheMenu) {
+    velquin::testing::writeFile(tempHome.dataHome() / "velquin/Favorites/doc.txt", "x");
+    startMenu();
+    if (HasFatalFailure()) return;
+    auto popUps = [&] { return program.errors().count(QStringLiteral("menu popped up: ")); };
+    ASSERT_EQ(popUps(), 0);
+    for (int opening = 1; opening <= 2; ++opening) {
+        QDBusMessage activate = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/StatusNotifierItem"),
+            QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+        activate << 40 << 30;
+        QDBusMessage reply = bus.connection().call(activate);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return popUps() == opening; })) << program.errors().toStdString();
+    }
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("menu popped up: (\\d+) entries"))
+            .match(program.errors());
+    ASSERT_TRUE(shown.hasMatch());
+    EXPECT_GE(shown.captured(1).toInt(), 3); // Applications, Browse Volumes, Favorites Items
 }
 
 TEST_F(DBusMenuHostTest, ASecondMenuLeavesQuietlyWithoutATrayItem) {

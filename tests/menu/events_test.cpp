@@ -3,6 +3,7 @@
 #include "menu_test_support.h"
 
 #include "menu/menu_entries.h"
+#include "support/test_application.h"
 #include "toolbox/files/aliases.h"
 
 #include <QAction>
@@ -226,6 +227,25 @@ TEST_F(EventsTest, AfterTwentyFiveOpeningsTheTwentyNewestAreKept) {
     ASSERT_EQ(paths.size(), 20u);
     EXPECT_EQ(paths.front(), (favorites() / "g25").string());
     EXPECT_EQ(paths.back(), (favorites() / "g6").string());
+}
+
+// Qt's own popups show every separator the menu holds, as a DBusMenu host does: a run of
+// them and one at either end stay.
+TEST(MenuSeparators, EverySeparatorShowsInQtsPopups) {
+    velquin::testing::EnsureTestApplication();
+    menu::LevelMenu m(0);
+    QAction* leading = m.addSeparator();
+    m.addAction(QStringLiteral("a"));
+    QAction* first = m.addSeparator();
+    QAction* second = m.addSeparator();
+    m.addAction(QStringLiteral("b"));
+    QAction* trailing = m.addSeparator();
+    m.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    for (QAction* separator : {leading, first, second, trailing})
+        EXPECT_GT(m.actionGeometry(separator).height(), 0)
+            << "separator " << m.actions().indexOf(separator) << " is hidden";
+    m.close();
 }
 
 } // namespace

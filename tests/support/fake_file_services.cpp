@@ -22,8 +22,8 @@ void InMemoryVolumes::setStartupDiskName(std::string name) {
     changed_ = true;
 }
 
-void InMemoryVolumes::mount(std::string name, std::string mountPath) {
-    mounts_.push_back({std::move(name), std::move(mountPath)});
+void InMemoryVolumes::mount(std::string name, std::string mountPath, bool removable) {
+    mounts_.push_back({std::move(name), std::move(mountPath), removable});
     changed_ = true;
 }
 

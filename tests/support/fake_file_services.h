@@ -40,7 +40,7 @@ public:
     bool mountsChanged() override;
 
     void setStartupDiskName(std::string name);
-    void mount(std::string name, std::string mountPath);
+    void mount(std::string name, std::string mountPath, bool removable = false);
     void unmount(const std::string& mountPath);
 
 private:

@@ -3,7 +3,15 @@
 #include "toolbox/desktop/gestalt.h"
 #include "toolbox/desktop/input.h"
 
+#include "toolbox/desktop/lock_keys.h"
+
 #include "support/fake_desktop_services.h"
+#include "support/private_bus.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +112,33 @@ TEST(GestaltTest, ReportsTenFourUnlessATestSaysOtherwise) {
     version = 7;
     EXPECT_EQ(Gestalt(FourCC("zzzz"), &version), gestaltUndefSelectorErr);
     EXPECT_EQ(version, 7);
+}
+
+// Caps Lock locked on is seen on X11, where Qt reports nothing of it; it goes with the next
+// press of the key.
+TEST(CapsLockTest, TheLockIsReadFromTheXServer) {
+    EXPECT_FALSE(CapsLockLockedOn(nullptr));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+    velquin::testing::XvfbDisplay display;
+    ASSERT_TRUE(display.ok());
+    xcb_connection_t* connection = xcb_connect(display.name().toLatin1().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(connection));
+    auto pressCapsLock = [&] {
+        QProcess press;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display.name());
+        press.setProcessEnvironment(env);
+        press.start(xdotool, {QStringLiteral("key"), QStringLiteral("Caps_Lock")});
+        ASSERT_TRUE(press.waitForFinished(10000));
+        ASSERT_EQ(press.exitCode(), 0) << press.readAllStandardError().toStdString();
+    };
+    EXPECT_FALSE(CapsLockLockedOn(connection));
+    pressCapsLock();
+    EXPECT_TRUE(CapsLockLockedOn(connection));
+    pressCapsLock();
+    EXPECT_FALSE(CapsLockLockedOn(connection));
+    xcb_disconnect(connection);
 }
 
 } // namespace

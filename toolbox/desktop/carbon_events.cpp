@@ -194,6 +194,7 @@ private:
             e.where = we->position().toPoint();
             // Whole notches (120 units each), at least one for any movement.
             e.wheelDelta = dy / 120 != 0 ? dy / 120 : (dy > 0 ? 1 : -1);
+            e.wheelAngle = dy;
             e.modifiers = ModifiersFromQt(we->modifiers());
             if (handled(call(e))) {
                 we->accept();
@@ -207,6 +208,7 @@ private:
             Event e = MakeEvent(kEventClassWindow, kEventWindowContextualMenuSelect);
             e.target = content_;
             e.where = ce->pos();
+            e.byKeyboard = ce->reason() == QContextMenuEvent::Keyboard;
             e.modifiers = ModifiersFromQt(ce->modifiers());
             if (handled(call(e))) {
                 ce->accept();

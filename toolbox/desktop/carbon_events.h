@@ -74,6 +74,12 @@ struct Event {
     int mouseButton = 0; // 1 = primary, 2 = secondary, 3 = middle
     int clickCount = 0;
     int32_t wheelDelta = 0; // > 0: wheel moved away from the user (scroll up)
+    // The same turn as the platform measures it: 120 a notch, touchpads and fine wheels
+    // sending fractions of one.
+    int32_t wheelAngle = 0;
+    // kEventWindowContextualMenuSelect: asked for from the keyboard (the menu key,
+    // Shift+F10), not with the mouse; where is then no pointer's place.
+    bool byKeyboard = false;
     // kEventClassKeyboard: the platform's character code (see input.h), 0 if none
     uint8_t charCode = 0;
     // keyboard and mouse: modifier bits of input.h (cmdKey, shiftKey, ...)

@@ -38,6 +38,7 @@ const SystemIcon kSystemIcons[] = {
     {kGenericDocumentIcon, {"text-x-generic", "x-office-document", nullptr}},
     {kInternetLocationHTTPIcon, {"text-html", "applications-internet", nullptr}},
     {kGenericHardDiskIcon, {"drive-harddisk", nullptr, nullptr}},
+    {kGenericRemovableMediaIcon, {"drive-removable-media", "media-removable", "drive-harddisk"}},
     {kToolbarFavoritesIcon, {"user-bookmarks", "emblem-favorite", "starred"}},
     {kToolbarHomeIcon, {"user-home", nullptr, nullptr}},
     {kClippingUnknownTypeIcon, {"edit-paste", nullptr, nullptr}},

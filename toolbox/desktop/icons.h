@@ -51,6 +51,7 @@ inline constexpr OSType kGenericFolderIcon = FourCC("fldr");
 inline constexpr OSType kGenericDocumentIcon = FourCC("docu");
 inline constexpr OSType kInternetLocationHTTPIcon = FourCC("ilht");
 inline constexpr OSType kGenericHardDiskIcon = FourCC("hdsk");
+inline constexpr OSType kGenericRemovableMediaIcon = FourCC("rmov");
 inline constexpr OSType kToolbarFavoritesIcon = FourCC("tfav");
 inline constexpr OSType kToolbarHomeIcon = FourCC("thom");
 inline constexpr OSType kClippingUnknownTypeIcon = FourCC("clps");

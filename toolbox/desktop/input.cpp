@@ -1,6 +1,7 @@
 #include "toolbox/desktop/input.h"
 
 #include "toolbox/desktop/desktop_services.h"
+#include "toolbox/desktop/lock_keys.h"
 #include "toolbox/files/services.h"
 
 #include <QCursor>
@@ -32,8 +33,10 @@ public:
     }
     uint32_t keyModifiers() const override {
         if (!QGuiApplication::instance()) return 0;
-        // Caps Lock is not part of Qt's modifier state, so alphaLock is never reported here.
-        return ModifiersFromQt(QGuiApplication::queryKeyboardModifiers());
+        // Caps Lock is not part of Qt's modifier state: its lock comes from the window system.
+        uint32_t bits = ModifiersFromQt(QGuiApplication::queryKeyboardModifiers());
+        if (CapsLockLocked()) bits |= alphaLock;
+        return bits;
     }
 };
 

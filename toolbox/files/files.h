@@ -127,6 +127,7 @@ struct VolumeInfo {
     Str255 name;
     std::string mountPath;
     bool readOnly = false;
+    bool removable = false; // on a drive or medium that comes out (a USB stick, a card)
 };
 // Volumes by 1-based index: 1 is the startup disk (vRefNum -1), then the mounts that Linux
 // file managers show. Past the end: nsvErr.

@@ -63,6 +63,16 @@ std::string RootFileSystemName() {
     return "File System";
 }
 
+// A mount on a drive whose medium or whole self comes out, or one the user may eject.
+bool IsRemovable(GMount* mount) {
+    bool removable = g_mount_can_eject(mount);
+    if (GDrive* drive = g_mount_get_drive(mount)) {
+        removable = removable || g_drive_is_removable(drive) || g_drive_is_media_removable(drive);
+        g_object_unref(drive);
+    }
+    return removable;
+}
+
 class LinuxVolumeSource : public VolumeSource {
 public:
     ~LinuxVolumeSource() override {
@@ -88,7 +98,7 @@ public:
             GFile* root = g_mount_get_root(mount);
             char* path = root ? g_file_get_path(root) : nullptr;
             char* name = g_mount_get_name(mount);
-            if (path && name) out.push_back({name, path});
+            if (path && name) out.push_back({name, path, IsRemovable(mount)});
             g_free(name);
             g_free(path);
             if (root) g_object_unref(root);

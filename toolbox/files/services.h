@@ -26,6 +26,7 @@ public:
 struct MountedVolume {
     std::string name; // as file managers show it
     std::string mountPath;
+    bool removable = false; // on a drive or medium that comes out (a USB stick, a card)
     bool operator==(const MountedVolume&) const = default;
 };
 

@@ -20,6 +20,7 @@ struct Volume {
     std::string name;
     std::string mountPath;
     bool readOnly = false; // as of the snapshot
+    bool removable = false;
 };
 
 struct VolumeTable {
@@ -64,7 +65,7 @@ void Reload(VolumeTable& t) {
         }
         if (ref != 0) {
             Str255 n(mount.name);
-            volumes.push_back({ref, n.str(), mountPath});
+            volumes.push_back({ref, n.str(), mountPath, false, mount.removable});
         }
     }
     // Read once per snapshot: paths are turned into volumes far more often than mounts change.
@@ -101,6 +102,7 @@ void Fill(const Volume& v, VolumeInfo& info) {
     info.name.assign(v.name);
     info.mountPath = v.mountPath;
     info.readOnly = v.readOnly;
+    info.removable = v.removable;
 }
 
 bool UnderMount(const std::string& path, const std::string& mountPath) {

@@ -1,0 +1,168 @@
+// The Applications submenu beside a bare Qt program doing the least the same work needs, in
+// one run:
+//
+//   Applications300      the Applications entry's submenu filled as the menu fills it: three
+//                        XDG application folders (the user's, a Flatpak export, the system's)
+//                        merged by desktop file id, 300 entries shown, 30 more left out
+//                        (NoDisplay, Hidden, another desktop's, a missing TryExec, shadowed
+//                        ids, mimeinfo.cache).
+//   BareApplications300  the same folders by hand: one readdir each, every desktop entry
+//                        read once for its Name and Icon, one QAction with a cached theme
+//                        icon per entry, sorted by name.
+//
+// Goal: Applications300 within 1.5x of BareApplications300.
+
+#include "menu/menu_entries.h"
+#include "menu/velquin.h"
+#include "toolbox/files/files.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QIcon>
+#include <QMenu>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path gRoot;
+std::vector<fs::path> gFolders; // most important first
+
+void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+std::string Entry(const std::string& name, const std::string& extra = "") {
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nGenericName=Tool\nComment=A " +
+           name + " for the bench\nExec=/usr/bin/" + name + " %U\nIcon=accessories-text-editor\n" +
+           "Categories=Utility;\n" + extra;
+}
+
+void MakeFixture() {
+    std::string tmpl = (fs::temp_directory_path() / "velquin-apps-bench-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    gRoot = fs::canonical(tmpl);
+    const fs::path home = gRoot / "home";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    const fs::path flatpak = gRoot / "flatpak/exports/share", system = gRoot / "usr/share";
+    setenv("XDG_DATA_DIRS", (flatpak.string() + ":" + system.string()).c_str(), 1);
+    setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
+    gFolders = {home / ".local/share/applications", flatpak / "applications",
+                system / "applications"};
+    for (int i = 0; i < 100; ++i) {
+        const std::string n = std::to_string(i);
+        Write(gFolders[0] / ("user-app-" + n + ".desktop"), Entry("User App " + n));
+        Write(gFolders[1] / ("org.example.App" + n + ".desktop"), Entry("Flatpak App " + n));
+        Write(gFolders[2] / ("system-app-" + n + ".desktop"), Entry("System App " + n));
+    }
+    for (int i = 0; i < 6; ++i) {
+        const std::string n = std::to_string(i);
+        Write(gFolders[2] / ("helper-" + n + ".desktop"), Entry("Helper", "NoDisplay=true\n"));
+        Write(gFolders[2] / ("gnome-" + n + ".desktop"), Entry("G", "OnlyShowIn=GNOME;\n"));
+        Write(gFolders[2] / ("kde-" + n + ".desktop"), Entry("K", "NotShowIn=XFCE;\n"));
+        Write(gFolders[2] / ("gone-" + n + ".desktop"), Entry("T", "TryExec=/nonexistent\n"));
+        Write(gFolders[2] / ("user-app-" + n + ".desktop"), Entry("Shadowed"));
+    }
+    Write(gFolders[2] / "mimeinfo.cache", "[MIME Cache]\ntext/plain=system-app-1.desktop\n");
+}
+
+void ClearMenu(QMenu* menu) {
+    menu->clear();
+    for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        delete sub;
+}
+
+void Applications300(benchmark::State& state) {
+    int16_t v = 0;
+    int32_t dir = 0;
+    toolbox::FSSpec apps;
+    if (toolbox::FindFolder(toolbox::kOnSystemDisk, toolbox::kApplicationsFolderType,
+                            toolbox::kDontCreateFolder, v, dir) != toolbox::noErr ||
+        toolbox::FSMakeFSSpec(v, dir, "", apps) != toolbox::noErr) {
+        state.SkipWithError("no Applications folder on this system");
+        return;
+    }
+    menu::LevelMenu submenu(2);
+    for (auto _ : state) {
+        menu::AddItemsToSubMenu(apps, &submenu, false, false);
+        benchmark::DoNotOptimize(submenu.actions().size());
+        QCoreApplication::processEvents();
+    }
+    state.counters["entries"] = double(submenu.actions().size());
+}
+
+void BareApplications300(benchmark::State& state) {
+    QMenu menu;
+    QHash<QString, QIcon> icons;
+    for (auto _ : state) {
+        ClearMenu(&menu);
+        QHash<QString, bool> seen;
+        struct Found {
+            QString name, icon, path;
+        };
+        std::vector<Found> found;
+        for (const fs::path& folder : gFolders) {
+            DIR* d = ::opendir(folder.c_str());
+            if (!d) continue;
+            while (dirent* e = ::readdir(d)) {
+                const QString file = QString::fromUtf8(e->d_name);
+                if (!file.endsWith(QLatin1String(".desktop")) || seen.contains(file)) continue;
+                seen.insert(file, true);
+                const QString path = QString::fromStdString(folder.string()) + '/' + file;
+                QFile f(path);
+                if (!f.open(QIODevice::ReadOnly)) continue;
+                Found item{file, QString(), path};
+                for (const QByteArray& line : f.readAll().split('\n')) {
+                    if (line.startsWith("Name=")) item.name = QString::fromUtf8(line.mid(5));
+                    if (line.startsWith("Icon=")) item.icon = QString::fromUtf8(line.mid(5));
+                }
+                found.push_back(std::move(item));
+            }
+            ::closedir(d);
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const Found& a, const Found& b) { return a.name < b.name; });
+        for (const Found& item : found) {
+            auto it = icons.find(item.icon);
+            if (it == icons.end()) it = icons.insert(item.icon, QIcon::fromTheme(item.icon));
+            auto* action = new QAction(*it, item.name, &menu);
+            action->setData(item.path);
+            menu.addAction(action);
+        }
+        benchmark::DoNotOptimize(menu.actions().size());
+        QCoreApplication::processEvents();
+    }
+    state.counters["entries"] = double(menu.actions().size());
+}
+
+} // namespace
+
+BENCHMARK(Applications300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BareApplications300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    MakeFixture();
+    QApplication app(argc, argv);
+    menu::awakeFromNib(menu::TrayMode::None, QStringLiteral("none"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    menu::ShutDownMenu();
+    std::error_code ec;
+    fs::remove_all(gRoot, ec);
+    return 0;
+}
