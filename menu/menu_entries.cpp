@@ -173,17 +173,21 @@ LevelMenu* RefillingMenu(QMenu* menu) {
     return levelMenu && levelMenu->refilling ? levelMenu : nullptr;
 }
 
+// Takes entry out of menu, deleting it when menu owns it; an entry's own submenu goes to
+// submenus, for the caller to delete once every entry is out.
+void RemoveEntry(QMenu* menu, QAction* entry, std::vector<QMenu*>& submenus) {
+    auto* sub = dynamic_cast<LevelMenu*>(entry->menu());
+    if (sub && sub->entrySubmenu && sub->parent() == menu) submenus.push_back(sub);
+    menu->removeAction(entry);
+    if (entry->parent() == menu) delete entry;
+}
+
 // Removes the entries of the last filling that were not reused.
 void DropUnused(LevelMenu* menu) {
     std::vector<QMenu*> submenus;
     // From the end: what stays in front need not move.
-    for (qsizetype i = menu->reusable.size() - 1; i >= menu->reused; --i) {
-        QAction* a = menu->reusable[i];
-        auto* sub = dynamic_cast<LevelMenu*>(a->menu());
-        if (sub && sub->entrySubmenu && sub->parent() == menu) submenus.push_back(sub);
-        menu->removeAction(a);
-        if (a->parent() == menu) delete a;
-    }
+    for (qsizetype i = menu->reusable.size() - 1; i >= menu->reused; --i)
+        RemoveEntry(menu, menu->reusable[i], submenus);
     for (QMenu* sub : submenus)
         delete sub;
     menu->reusable.resize(menu->reused);
@@ -242,13 +246,8 @@ void DeleteMenuItems(QMenu* menu) {
     const int keep = MarkerOffset(actions);
     // In order: each action is then found at the front of the menu's children.
     std::vector<QMenu*> submenus;
-    for (qsizetype i = keep; i < actions.size(); ++i) {
-        QAction* a = actions[i];
-        auto* sub = dynamic_cast<LevelMenu*>(a->menu());
-        if (sub && sub->entrySubmenu && sub->parent() == menu) submenus.push_back(sub);
-        menu->removeAction(a);
-        if (a->parent() == menu) delete a;
-    }
+    for (qsizetype i = keep; i < actions.size(); ++i)
+        RemoveEntry(menu, actions[i], submenus);
     for (QMenu* sub : submenus)
         delete sub;
 }
