@@ -346,12 +346,17 @@ TEST_F(ItemListFile, ReadersSeeTheOldOrTheNewListNeverAPart) {
             ++reads;
         }
     });
+    // The writes start once the reader is reading, and go on until it has read during them
+    // too: on a fast disk a hundred writes can be over before the reader's thread first runs.
+    while (reads == 0)
+        std::this_thread::yield();
+    const int readsBefore = reads;
     int failedWrites = 0;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100 || (reads - readsBefore < 20 && i < 20000); ++i)
         if (WriteItemList("Velquin Setting", i % 2 ? a : b) != noErr) ++failedWrites;
     done = true;
     reader.join();
     EXPECT_EQ(failedWrites, 0);
-    EXPECT_GT(reads.load(), 0);
+    EXPECT_GE(reads - readsBefore, 20);
     EXPECT_EQ(torn.load(), 0);
 }
