@@ -13,12 +13,12 @@ namespace toolbox {
 class DesktopEntry;
 
 struct ApplicationEntry {
-    std::string id;        // the desktop file id: its path below the folder, '/' made '-'
-    std::string path;      // the file
-    std::string name;      // its localised Name, else the file's name: what a menu shows
-    std::string iconName;  // its Icon (a theme name or an absolute path), or empty
-    bool isLink = false;   // Type=Link (a location) rather than Type=Application
-    bool isSymlink = false; // the file is a symbolic link (Flatpak's exports are)
+    std::string id;          // the desktop file id: its path below the folder, '/' made '-'
+    std::string path;        // the file
+    std::string name;        // its localised Name, else the file's name: what a menu shows
+    std::string iconName;    // its Icon (a theme name or an absolute path), or empty
+    bool isLink = false;     // Type=Link (a location) rather than Type=Application
+    bool isSymlink = false;  // the file is a symbolic link (Flatpak's exports are)
     bool hasSidecar = false; // it has Finder information beside it (a custom icon, a type)
 };
 
