@@ -123,12 +123,11 @@ std::string gKeptLocale;
 
 // What the regular file at path says; nullopt when it is not one or cannot be read. Taken from
 // kept (and moved into fresh) when the file is unchanged, else read once.
-std::optional<EntrySummary> SummaryOf(const std::string& path,
+std::optional<EntrySummary> SummaryOf(const std::string& path, const struct stat& st,
                                       std::unordered_map<std::string, KeptEntry>& kept,
                                       std::unordered_map<std::string, KeptEntry>& fresh) {
     // A regular file only (links followed): a FIFO or a device of that name is never opened.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
     const FileStamp stamp(st);
     if (auto it = kept.find(path); it != kept.end() && it->second.stamp == stamp) {
         auto& entry = fresh.emplace(path, std::move(it->second)).first->second;
@@ -146,6 +145,7 @@ std::optional<EntrySummary> SummaryOf(const std::string& path,
 
 struct FoundFile {
     std::string path;
+    struct stat st; // what the path leads to, links followed
     bool isSymlink = false;
     bool hasSidecar = false;
 };
@@ -182,13 +182,16 @@ void CollectFolder(const std::string& folder, const std::string& idPrefix, int d
             files.emplace_back(name, type == DT_LNK);
         }
     }
-    ::closedir(dir);
     for (auto& [name, isLink] : files) {
         std::string id = idPrefix + name;
         if (found.count(id)) continue;
-        const bool hasSidecar = sidecared.count(name) != 0;
-        found.emplace(std::move(id), FoundFile{JoinPath(folder, name), isLink, hasSidecar});
+        // Looked at from the folder, not walked to again from the root. One that cannot be
+        // looked at (a dangling link) still takes its id: it hides the entries behind it.
+        FoundFile file{JoinPath(folder, name), {}, isLink, sidecared.count(name) != 0};
+        if (::fstatat(::dirfd(dir), name.c_str(), &file.st, 0) != 0) file.st.st_mode = 0;
+        found.emplace(std::move(id), std::move(file));
     }
+    ::closedir(dir);
     for (const std::string& sub : subfolders)
         CollectFolder(JoinPath(folder, sub), idPrefix + sub + "-", depth + 1, found);
 }
@@ -223,7 +226,7 @@ std::vector<ApplicationEntry> ListApplicationEntries(const std::vector<std::stri
     std::vector<ApplicationEntry> out;
     out.reserve(found.size());
     for (auto& [id, file] : found) {
-        const std::optional<EntrySummary> summary = SummaryOf(file.path, gKept, fresh);
+        const std::optional<EntrySummary> summary = SummaryOf(file.path, file.st, gKept, fresh);
         if (!summary || !Shown(*summary, desktops)) continue;
         std::string name = summary->name.empty() ? PathLeaf(file.path) : summary->name;
         out.push_back({id, std::move(file.path), std::move(name), summary->iconName,
