@@ -87,21 +87,18 @@ TEST_F(ApplicationEntries, MergedByIdFirstFoundWinsWithoutWhatIsNotShown) {
 TEST_F(ApplicationEntries, EachEntryCarriesItsNameIconAndKind) {
     using velquin::testing::writeFile;
     velquin::testing::EnsureTestApplication();
-    // The folders are the desktop's own, so that the entries are trusted wherever looked at.
-    setenv("XDG_DATA_DIRS",
-           (flatpak.parent_path().string() + ":" + system.parent_path().string()).c_str(), 1);
+    // In the user's own application folder, so that the entries are trusted wherever looked at.
     const std::string image = (tempHome.root() / "orange.png").string();
     QImage orange(16, 16, QImage::Format_ARGB32);
     orange.fill(QColor(255, 128, 0));
     ASSERT_TRUE(orange.save(QString::fromStdString(image)));
-    writeFile(system / "tool.desktop", App("Tool", "Icon=" + image + "\n"));
-    writeFile(system / "nameless.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
-    writeFile(system / "site.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://a/\n");
-    writeFile(system / "boxed.desktop", App("Boxed", "Icon=" + image + "\n"));
-    writeFile(system / "._boxed.desktop", "Finder information"); // a sidecar, no entry
+    writeFile(user / "tool.desktop", App("Tool", "Icon=" + image + "\n"));
+    writeFile(user / "nameless.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
+    writeFile(user / "site.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://a/\n");
+    writeFile(user / "boxed.desktop", App("Boxed", "Icon=" + image + "\n"));
+    writeFile(user / "._boxed.desktop", "Finder information"); // a sidecar, no entry
     const fs::path exported = writeFile(tempHome.root() / "app/paint.desktop", App("Paint"));
-    fs::create_directories(flatpak);
-    fs::create_symlink(exported, flatpak / "org.example.Paint.desktop");
+    fs::create_symlink(exported, user / "org.example.Paint.desktop");
 
     struct Expected {
         std::string id, name, iconName;
@@ -114,7 +111,7 @@ TEST_F(ApplicationEntries, EachEntryCarriesItsNameIconAndKind) {
         {"site.desktop", "Site", "", true, false, false},
         {"tool.desktop", "Tool", image, false, false, false},
     };
-    const std::vector<ApplicationEntry> entries = ListApplicationEntries(ApplicationFolders());
+    const std::vector<ApplicationEntry> entries = ListApplicationEntries({user.string()});
     ASSERT_EQ(entries.size(), expected.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const ApplicationEntry& e = entries[i];
@@ -131,7 +128,6 @@ TEST_F(ApplicationEntries, EachEntryCarriesItsNameIconAndKind) {
         ASSERT_EQ(GetIconRefFromPath(e.path, fromFile), noErr);
         EXPECT_EQ(fromEntry.icon().cacheKey(), fromFile.icon().cacheKey());
     }
-    unsetenv("XDG_DATA_DIRS");
 }
 
 TEST_F(ApplicationEntries, AListingAgainSeesEveryChangeOfAFile) {
