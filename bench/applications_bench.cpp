@@ -53,10 +53,23 @@ void Write(const fs::path& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
+// As installed applications' entries are: translated into some forty languages (about 4 KiB),
+// with an action group after the main one.
 std::string Entry(const std::string& name, const std::string& extra = "") {
-    return "[Desktop Entry]\nType=Application\nName=" + name + "\nGenericName=Tool\nComment=A " +
-           name + " for the bench\nExec=/usr/bin/" + name + " %U\nIcon=accessories-text-editor\n" +
-           "Categories=Utility;\n" + extra;
+    static const char* const kLanguages[] = {
+        "af", "ar", "be", "bg",    "ca", "cs", "da", "de", "el", "en_GB", "eo", "es", "et",   "eu",
+        "fa", "fi", "fr", "ga",    "gl", "he", "hr", "hu", "id", "it",    "ja", "ko", "lt",   "nb",
+        "nl", "pl", "pt", "pt_BR", "ro", "ru", "sk", "sl", "sr", "sv",    "tr", "uk", "zh_CN"};
+    std::string text = "[Desktop Entry]\nType=Application\nName=" + name +
+                       "\nGenericName=Tool\nComment=A " + name + " for the bench\nExec=/usr/bin/" +
+                       name + " %U\nIcon=accessories-text-editor\nCategories=Utility;\n" + extra;
+    for (const char* language : kLanguages) {
+        const std::string l = language;
+        text += "Name[" + l + "]=" + name + " (" + l + ")\nGenericName[" + l + "]=Tool (" + l +
+                ")\nComment[" + l + "]=A " + name + " for the bench, in " + l + "\nKeywords[" + l +
+                "]=tool;bench;" + l + ";\n";
+    }
+    return text + "\n[Desktop Action new-window]\nName=New Window\nExec=/usr/bin/" + name + "\n";
 }
 
 void MakeFixture() {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -65,6 +66,23 @@ struct EntrySummary {
     std::optional<std::string> onlyShowIn, notShowIn, tryExec;
     std::string name; // localised Name; empty when it has none
     std::string iconName;
+};
+
+// The keys Summarize reads, Name in the current locale's forms.
+class SummaryKeys {
+public:
+    SummaryKeys() : names_(DesktopEntry::LocalizedKeys("Name")) {
+        keys_.assign(std::begin(kPlainKeys), std::end(kPlainKeys));
+        for (const std::string& name : names_)
+            keys_.push_back(name);
+    }
+    std::span<const std::string_view> keys() const { return keys_; }
+
+private:
+    static constexpr std::string_view kPlainKeys[] = {
+        "Type", "NoDisplay", "Hidden", "OnlyShowIn", "NotShowIn", "TryExec", "Icon"};
+    std::vector<std::string> names_;
+    std::vector<std::string_view> keys_;
 };
 
 EntrySummary Summarize(const DesktopEntry& entry) {
@@ -124,6 +142,7 @@ std::string gKeptLocale;
 // What the regular file at path says; nullopt when it is not one or cannot be read. Taken from
 // kept (and moved into fresh) when the file is unchanged, else read once.
 std::optional<EntrySummary> SummaryOf(const std::string& path, const struct stat& st,
+                                      const SummaryKeys& keys,
                                       std::unordered_map<std::string, KeptEntry>& kept,
                                       std::unordered_map<std::string, KeptEntry>& fresh) {
     // A regular file only (links followed): a FIFO or a device of that name is never opened.
@@ -135,7 +154,7 @@ std::optional<EntrySummary> SummaryOf(const std::string& path, const struct stat
     }
     // Read bounded, never waiting: the file may have become something else since the look.
     DesktopEntry entry;
-    if (DesktopEntry::Load(path, entry) != noErr) return std::nullopt;
+    if (DesktopEntry::Load(path, entry, keys.keys()) != noErr) return std::nullopt;
     EntrySummary summary = entry.valid() ? Summarize(entry) : EntrySummary();
     fresh.insert_or_assign(path, KeptEntry{stamp, summary});
     return summary;
@@ -221,12 +240,14 @@ std::vector<ApplicationEntry> ListApplicationEntries(const std::vector<std::stri
         gKept.clear();
         gKeptLocale = locale;
     }
+    const SummaryKeys keys;
     std::unordered_map<std::string, KeptEntry> fresh;
     fresh.reserve(found.size());
     std::vector<ApplicationEntry> out;
     out.reserve(found.size());
     for (auto& [id, file] : found) {
-        const std::optional<EntrySummary> summary = SummaryOf(file.path, file.st, gKept, fresh);
+        const std::optional<EntrySummary> summary =
+            SummaryOf(file.path, file.st, keys, gKept, fresh);
         if (!summary || !Shown(*summary, desktops)) continue;
         std::string name = summary->name.empty() ? PathLeaf(file.path) : summary->name;
         out.push_back({id, std::move(file.path), std::move(name), summary->iconName,
