@@ -11,8 +11,9 @@
 //   FolderListing300        the menu's ordinary listing of the same three folders, each as a
 //                           plain folder (by file name order, every entry by its Name and Icon).
 //   BareApplications300     the same folders by hand: one readdir each, every desktop entry
-//                           read once for its Name and Icon, one QAction with a cached theme
-//                           icon per entry, sorted by name (no filters: 324 entries).
+//                           read once and scanned in place for its Name and Icon (no
+//                           translation, no filter: 324 entries), one QAction with a cached
+//                           theme icon per entry, sorted by name.
 //   BareReaddirMenu300      one readdir of each folder and one QAction per desktop file, its
 //                           file name as label: no file read, no icon.
 //   Readdir300              the readdir of each folder alone.
@@ -221,9 +222,18 @@ void BareApplications300(benchmark::State& state) {
                 QFile f(path);
                 if (!f.open(QIODevice::ReadOnly)) continue;
                 Found item{file, QString(), path};
-                for (const QByteArray& line : f.readAll().split('\n')) {
-                    if (line.startsWith("Name=")) item.name = QString::fromUtf8(line.mid(5));
-                    if (line.startsWith("Icon=")) item.icon = QString::fromUtf8(line.mid(5));
+                // Line by line in place, up to the group after the main one.
+                const QByteArray bytes = f.readAll();
+                for (qsizetype at = 0; at < bytes.size();) {
+                    qsizetype end = bytes.indexOf('\n', at);
+                    if (end < 0) end = bytes.size();
+                    const QByteArrayView line(bytes.constData() + at, end - at);
+                    at = end + 1;
+                    if (line.startsWith("[") && line != "[Desktop Entry]") break;
+                    if (item.name.isEmpty() && line.startsWith("Name="))
+                        item.name = QString::fromUtf8(line.sliced(5));
+                    if (item.icon.isEmpty() && line.startsWith("Icon="))
+                        item.icon = QString::fromUtf8(line.sliced(5));
                 }
                 found.push_back(std::move(item));
             }
