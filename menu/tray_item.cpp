@@ -118,6 +118,9 @@ std::optional<QPoint> TakeHostActivationPlace() {
     // The call comes just before the activation it causes; an older one is another's.
     constexpr qint64 kActivationDelayMs = 2000;
     if (!activation || activation->since.elapsed() > kActivationDelayMs) return std::nullopt;
+    // Hosts that do not know where send the screen's corner: the pointer is as good a place
+    // there, and the right one everywhere else.
+    if (activation->at.isNull()) return std::nullopt;
     // Qt keeps each screen's top-left corner and scales what lies right of and below it.
     for (QScreen* screen : QGuiApplication::screens()) {
         const QRect logical = screen->geometry();
