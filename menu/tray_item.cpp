@@ -99,6 +99,7 @@ std::optional<Activation> gHostActivation;
 
 void NoteHostActivation(const QDBusMessage& call) {
     if (call.type() != QDBusMessage::MethodCallMessage ||
+        call.path() != QLatin1String("/StatusNotifierItem") ||
         call.interface() != QLatin1String("org.kde.StatusNotifierItem") ||
         call.member() != QLatin1String("Activate"))
         return;
