@@ -422,6 +422,7 @@ TEST_F(MenuTest, ItemsAreFoundByCommandAndCountedByPosition) {
         {"DELI", 1, "listMenu", 4},   {"SAVE", 1, "listMenu", 5},
         {"SAVE", 2, "moduleMenu", 3}, {"WMOD", 1, "plainSubmenu", 1},
         {"LMOD", 1, "moduleMenu", 1}, {"LMoD", 1, "launcherSubmenu", 1},
+        {"PLNS", 1, "moduleMenu", 2}, // an ordinary submenu's entry
     };
     for (const Case& c : cases) {
         MenuRef menu = nullptr;
@@ -511,7 +512,7 @@ TEST_F(MenuTest, ChoosableSubmenuParentsSendTheirOwnCommand) {
     EXPECT_EQ(Commands(), std::vector<MenuCommand>{FourCC("LMOD")});
     EXPECT_FALSE(moduleMenu->isVisible()) << "choosing closes the menu";
 
-    // An ordinary submenu parent only opens its submenu.
+    // An ordinary submenu parent only opens its submenu, though it carries a command.
     moduleMenu->popup(QPoint(10, 10));
     QTest::mouseClick(moduleMenu, Qt::LeftButton, {}, moduleMenu->actionGeometry(plain).center());
     EXPECT_EQ(Commands().size(), 1u);
