@@ -475,6 +475,24 @@ TEST_F(MenuTest, EnablingByPositionAndTheWholeMenu) {
     EXPECT_FALSE(IsMenuItemEnabled(listMenu, 42));
 }
 
+// An item's own key first, then the desktop's keys for a standard action, each once.
+TEST_F(MenuTest, StandardKeysFollowTheItemsOwnKey) {
+    const QList<QKeySequence> copyKeys = QKeySequence::keyBindings(QKeySequence::Copy);
+    ASSERT_FALSE(copyKeys.isEmpty()) << "every desktop has a key for Copy";
+    ASSERT_EQ(SetMenuItemCommandKey(listMenu, 1, ';'), noErr);
+    ASSERT_EQ(AddMenuItemStandardKeys(listMenu, 1, QKeySequence::Copy), noErr);
+    ASSERT_EQ(AddMenuItemStandardKeys(listMenu, 1, QKeySequence::Copy), noErr);
+    EXPECT_EQ(Item(listMenu, 1)->shortcuts(),
+              QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Semicolon)} + copyKeys);
+
+    // A key the item has already is not added again.
+    ASSERT_EQ(SetMenuItemCommandKey(listMenu, 2, 'C'), noErr);
+    ASSERT_EQ(AddMenuItemStandardKeys(listMenu, 2, QKeySequence::Copy), noErr);
+    EXPECT_EQ(Item(listMenu, 2)->shortcuts().count(QKeySequence(Qt::CTRL | Qt::Key_C)), 1);
+
+    EXPECT_EQ(AddMenuItemStandardKeys(listMenu, 42, QKeySequence::Copy), menuItemNotFoundErr);
+}
+
 TEST_F(MenuTest, MenuCommandsGoToTheWindowHoldingTheMenuBar) {
     Record();
     Item(listMenu, 1)->trigger();
