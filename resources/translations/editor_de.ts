@@ -34,20 +34,28 @@
 <context>
     <name>MainMenu</name>
     <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
         <source>Velquin</source>
         <translation>Velquin</translation>
     </message>
     <message>
-        <source>List</source>
-        <translation>Liste</translation>
+        <source>&amp;List</source>
+        <translation>&amp;Liste</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Bearbeiten</translation>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <source>Modules</source>
-        <translation>Module</translation>
+        <source>&amp;Modules</source>
+        <translation>&amp;Module</translation>
     </message>
     <message>
         <source>Open Folder</source>
@@ -70,16 +78,16 @@
         <translation>Volumes durchsuchen</translation>
     </message>
     <message>
-        <source>Launcher</source>
-        <translation>Starter</translation>
+        <source>La&amp;uncher</source>
+        <translation>&amp;Starter</translation>
     </message>
     <message>
         <source>About Velquin Editor</source>
         <translation>Über Velquin Editor</translation>
     </message>
     <message>
-        <source>Options…</source>
-        <translation>Optionen …</translation>
+        <source>Preferences…</source>
+        <translation>Einstellungen …</translation>
     </message>
     <message>
         <source>Quit</source>

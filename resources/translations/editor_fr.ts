@@ -34,20 +34,28 @@
 <context>
     <name>MainMenu</name>
     <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
         <source>Velquin</source>
         <translation>Velquin</translation>
     </message>
     <message>
-        <source>List</source>
-        <translation>Liste</translation>
+        <source>&amp;List</source>
+        <translation>&amp;Liste</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Édition</translation>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
     </message>
     <message>
-        <source>Modules</source>
-        <translation>Modules</translation>
+        <source>&amp;Modules</source>
+        <translation>&amp;Modules</translation>
     </message>
     <message>
         <source>Open Folder</source>
@@ -70,16 +78,16 @@
         <translation>Parcourir les volumes</translation>
     </message>
     <message>
-        <source>Launcher</source>
-        <translation>Lanceur</translation>
+        <source>La&amp;uncher</source>
+        <translation>Lan&amp;ceur</translation>
     </message>
     <message>
         <source>About Velquin Editor</source>
         <translation>À propos de Velquin Editor</translation>
     </message>
     <message>
-        <source>Options…</source>
-        <translation>Options…</translation>
+        <source>Preferences…</source>
+        <translation>Préférences…</translation>
     </message>
     <message>
         <source>Quit</source>

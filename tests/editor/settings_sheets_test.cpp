@@ -645,7 +645,8 @@ TEST_F(Sheets, EveryWindowOfTheNibFitsItsTranslatedTexts) {
     QStringList titles;
     for (QAction* a : bar->actions())
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"Velquin", "Liste", "Bearbeiten", "Module", "Starter"}));
+    EXPECT_EQ(titles,
+              (QStringList{"&Datei", "&Liste", "&Bearbeiten", "&Module", "&Starter", "&Hilfe"}));
     delete bar;
     toolbox::InstallLocalization(QStringLiteral("en"));
 }
