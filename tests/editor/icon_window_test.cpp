@@ -254,6 +254,28 @@ TEST_F(IconSheet, StandardIconWithAndWithoutAFileAndForAFileWithoutAPicture) {
     }
 }
 
+// The well's picture has the screen's pixels (run again with the screen scaled by two): the
+// standard drawing and a family's larger pictures, never a small one enlarged.
+TEST_F(IconSheet, TheWellIsDrawnAtTheScreensScale) {
+    for (bool custom : {false, true}) {
+        if (custom)
+            putMenuIcon(toolbox::EncodeIconFamily({Solid(64, Qt::red), Solid(128, Qt::blue)}));
+        open();
+        auto* well = qobject_cast<QLabel*>(gIconWellRef);
+        ASSERT_NE(well, nullptr);
+        const qreal scale = well->devicePixelRatioF();
+        const QPixmap picture = well->pixmap();
+        EXPECT_EQ(picture.devicePixelRatio(), scale) << custom;
+        EXPECT_EQ(picture.width(), qRound(64 * scale)) << custom;
+        if (custom) {
+            EXPECT_EQ(wellColour(), scale > 1 ? 0x0000FFu : 0xFF0000u);
+        }
+        // The picture and the ring fit inside the well.
+        EXPECT_LE(picture.width() / scale, gIconWellRect.width());
+        ClickCommand(gIconWindow, "clos");
+    }
+}
+
 // ---- Drops ---------------------------------------------------------------------------------
 
 TEST_F(IconSheet, AnIconFileDroppedWithExactlyAltGivesItsOwnPicturesElseTheFileManagersIcon) {
