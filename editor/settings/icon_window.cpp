@@ -60,10 +60,13 @@ protected:
 };
 
 QPointer<WellRing> gRing;
+bool gWellHasKeyboardFocus = false;
 
-void ShowRing(bool on) {
-    gIconWellRing = on;
+// The ring shows while a drag is over the well, and while the well has the keyboard focus (a
+// label draws no focus of its own).
+void UpdateRing() {
     if (!gRing) return;
+    const bool on = gIconWellRing || gWellHasKeyboardFocus;
     if (on) {
         gRing->setGeometry(
             gIconWellRect.adjusted(-kWellInset, -kWellInset, kWellInset, kWellInset));
@@ -71,6 +74,11 @@ void ShowRing(bool on) {
     }
     gRing->setVisible(on);
     if (gIconWellRef) toolbox::Draw1Control(gIconWellRef);
+}
+
+void ShowRing(bool on) {
+    gIconWellRing = on;
+    UpdateRing();
 }
 
 // The one local object a drag or the clipboard names: exactly one file: URL, and the object
@@ -141,6 +149,13 @@ protected:
             }
             return true;
         }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            if (watched == gIconWellRef) {
+                gWellHasKeyboardFocus = ev->type() == QEvent::FocusIn;
+                UpdateRing();
+            }
+            break;
         case QEvent::KeyPress:
             if (watched == gIconWellRef &&
                 static_cast<QKeyEvent*>(ev)->matches(QKeySequence::Paste)) {
@@ -162,6 +177,7 @@ void Decorate(toolbox::WindowRef window) {
                                  : QRect();
     gRing = new WellRing(window);
     gIconWellRing = false;
+    gWellHasKeyboardFocus = false;
     auto* events = new IconWellEvents(window);
     window->setAcceptDrops(true);
     window->installEventFilter(events);

@@ -387,6 +387,7 @@ TEST_F(IconSheet, TheRingShowsOnlyWhileAFileIsOverTheWellWithTheButtonDown) {
     auto data = drag({png});
     QWidget* ring = gIconWindow->findChild<QWidget*>(QStringLiteral("iconWellRing"));
     ASSERT_NE(ring, nullptr);
+    gIconWindow->findChild<QWidget*>(QStringLiteral("closeButton"))->setFocus();
     EXPECT_EQ(IconWindowTrackingHandler(data.get(), inWell(), true), toolbox::noErr);
     EXPECT_TRUE(gIconWellRing);
     EXPECT_TRUE(ring->isVisible());
@@ -559,6 +560,13 @@ TEST_F(IconSheet, AFileIsPastedIntoTheWellFromTheKeyboard) {
     close->setFocus();
     QTest::keyClick(close, Qt::Key_Tab);
     ASSERT_EQ(gIconWindow->focusWidget(), gIconWellRef);
+    // The well shows that it has the focus.
+    gIconWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gIconWindow));
+    ASSERT_TRUE(gIconWellRef->hasFocus());
+    QWidget* ring = gIconWindow->findChild<QWidget*>(QStringLiteral("iconWellRing"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible());
 
     QApplication::clipboard()->setText(QStringLiteral("not a file"));
     QTest::keyClick(gIconWellRef, Qt::Key_V, Qt::ControlModifier);
