@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QPixmap>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <string_view>
@@ -47,8 +48,22 @@ ImageKind KindOfContents(std::span<const uint8_t> start, std::string_view name) 
 // drawn at each usual size. Pictures larger than kLargestPicture on a side are not decoded.
 constexpr int kLargestPicture = 4096;
 
+// Whether a drawing is drawn from its own bytes alone. An embedded picture that names a file
+// would have the drawing code open that file (a FIFO there would never answer), so a drawing
+// whose <image> elements take anything but inline data is not drawn.
+bool DrawingIsSelfContained(const QByteArray& svg) {
+    static const QRegularExpression image(QStringLiteral("<image\\b[^>]*>"));
+    static const QRegularExpression reference(
+        QStringLiteral("href\\s*=\\s*[\"']\\s*(?!data:)[^\"'\\s]"));
+    const QString text = QString::fromUtf8(svg);
+    for (auto it = image.globalMatch(text); it.hasNext();)
+        if (reference.match(it.next().captured()).hasMatch()) return false;
+    return true;
+}
+
 std::vector<QImage> ImagesOfPicture(const std::vector<uint8_t>& bytes, ImageKind kind) {
     QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    if (kind == ImageKind::Svg && !DrawingIsSelfContained(data)) return {};
     std::vector<QImage> images;
     const auto read = [&](int side) {
         QBuffer buffer(&data);

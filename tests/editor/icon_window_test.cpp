@@ -36,6 +36,8 @@
 #include <optional>
 #include <set>
 
+#include <sys/stat.h>
+
 using namespace editor;
 using editor::testing::ClickCommand;
 using editor::testing::Command;
@@ -508,19 +510,36 @@ TEST_F(IconSheet, TheOldFileStaysUnlessANewFamilyWasWritten) {
     EXPECT_EQ(fileColour(), 0xFF0000u);
 }
 
-// A large file that is not a family is never read whole: only its first bytes are looked at.
-TEST_F(IconSheet, ALargeFileChosenByMistakeIsNotReadAsAFamily) {
-    const fs::path video = tempHome.home() / "film.icns";
+// Hostile or mistaken choices taken with their own pictures asked for: a large file that is
+// not a family is never read whole, a FIFO is never waited on, a drawing that would open
+// another file is not drawn. Each gives its kind's icon at once.
+TEST_F(IconSheet, HostileChoicesGiveTheirKindsIconWithoutReadingOrWaiting) {
+    const fs::path folder = tempHome.home() / "chosen";
+    fs::create_directories(folder);
+    const fs::path video = folder / "film.icns";
     {
         std::ofstream out(video, std::ios::binary);
         out << "RIFF....AVI LIST";
     }
     fs::resize_file(video, std::uintmax_t(4) << 30); // 4 GiB, sparse
-    toolbox::FSSpec spec;
-    ASSERT_EQ(toolbox::FSSpecFromPath(video.string(), spec), toolbox::noErr);
-    toolbox::IconFamilyBytes family;
-    ASSERT_EQ(MakeIconFamilyFromItem(spec, true, family), toolbox::noErr);
-    EXPECT_EQ(Bytes(family), finderFamily(video)); // its kind's icon
+    const fs::path fifo = folder / "pipe.icns";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path drawingFifo = folder / "pipe.png";
+    ASSERT_EQ(::mkfifo(drawingFifo.c_str(), 0600), 0);
+    const fs::path drawing =
+        writeFile(folder / "mark.svg",
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                  "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">"
+                  "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/><image width=\"10\" "
+                  "height=\"10\" xlink:href=\"" +
+                      drawingFifo.string() + "\"/></svg>");
+    for (const fs::path& chosen : {video, fifo, drawing}) {
+        toolbox::FSSpec spec;
+        ASSERT_EQ(toolbox::FSSpecFromPath(chosen.string(), spec), toolbox::noErr);
+        toolbox::IconFamilyBytes family;
+        ASSERT_EQ(MakeIconFamilyFromItem(spec, true, family), toolbox::noErr) << chosen;
+        EXPECT_EQ(Bytes(family), finderFamily(chosen)) << chosen;
+    }
     fs::remove(video);
 }
 
