@@ -181,7 +181,15 @@ void Decorate(toolbox::WindowRef window) {
     auto* events = new IconWellEvents(window);
     window->setAcceptDrops(true);
     window->installEventFilter(events);
-    if (gIconWellRef) gIconWellRef->installEventFilter(events);
+    if (gIconWellRef) {
+        gIconWellRef->installEventFilter(events);
+        // However the sheet goes (with the main window, say), nothing points at its well.
+        QObject::connect(gIconWellRef, &QObject::destroyed, [] {
+            gIconWellRef = nullptr;
+            gIconWellRect = QRect();
+            gIconWellRing = false;
+        });
+    }
     SetImageWellPicture();
 }
 

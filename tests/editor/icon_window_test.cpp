@@ -340,6 +340,28 @@ TEST_F(IconSheet, APngAndAFolderDropped) {
     EXPECT_EQ(changeEvents(), 4);
 }
 
+// An application's desktop entry gives the icon it names, drawn at each of the usual sizes.
+TEST_F(IconSheet, AnApplicationGivesItsOwnIconInTheUsualSizes) {
+    const fs::path mark = writeFile(tempHome.home() / "icons" / "mark.svg",
+                                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" "
+                                    "height=\"8\"><rect width=\"8\" height=\"8\" "
+                                    "fill=\"#0000ff\"/></svg>");
+    const fs::path entry = writeFile(tempHome.dataHome() / "applications" / "marker.desktop",
+                                     "[Desktop Entry]\nType=Application\nName=Marker\nExec=true\n"
+                                     "Icon=" +
+                                         mark.string() + "\n");
+    open();
+    auto data = drag({entry});
+    ASSERT_EQ(IconWindowReceiveHandler(data.get(), inWell(), 0), toolbox::noErr);
+    std::set<std::string> types;
+    for (const auto& [type, length] : IcnsElements(iconBytes()))
+        types.insert(type);
+    EXPECT_EQ(types,
+              (std::set<std::string>{"is32", "s8mk", "il32", "l8mk", "ic07", "ic08", "ic09"}));
+    EXPECT_EQ(fileColour(), 0x0000FFu);
+    EXPECT_EQ(wellColour(), 0x0000FFu);
+}
+
 // What is not exactly one existing local file is refused before anything is touched: the file,
 // the well and Velquin Menu are left alone, and no ring is drawn.
 TEST_F(IconSheet, RefusedDragsTouchNothing) {
