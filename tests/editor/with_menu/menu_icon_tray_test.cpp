@@ -282,10 +282,14 @@ TEST_F(MenuIconInAnXEmbedTray, TheEditorsNewIconShowsInTheDockedIcon) {
     ASSERT_NE(gIconWindow, nullptr);
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(QString::fromStdString(png.string()))});
+    QElapsedTimer timer;
+    timer.start();
     ASSERT_EQ(IconWindowReceiveHandler(&drop, gIconWellRect.center(), toolbox::optionKey),
               toolbox::noErr);
     EXPECT_TRUE(WaitFor([&] { return tray.middle() == 0xFF0000u; }, 10000))
         << std::hex << tray.middle() << " " << program.errors().toStdString();
+    std::printf("the docked icon showed the new picture %lld ms after the drop\n",
+                static_cast<long long>(timer.elapsed()));
 
     ClickCommand(gIconWindow, "CIL1");
     EXPECT_TRUE(WaitFor([&] { return tray.middle() == standard; }, 10000))
