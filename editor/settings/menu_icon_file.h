@@ -18,7 +18,7 @@ inline constexpr toolbox::OSType kMenuIconFileCreator = toolbox::FourCC("ZQKO");
 inline constexpr toolbox::OSType kMenuIconCreator = toolbox::FourCC("ZQKO");
 inline constexpr toolbox::OSType kMenuIconType = toolbox::FourCC("meic");
 
-// The specification of the menu icon file (fnfErr, with file filled in, while it is absent).
+// The FSSpec of the menu icon file (fnfErr, with file filled in, while it is absent).
 // With createFolder the menu icon folder is made when it is missing.
 toolbox::OSErr LocateMenuIconFile(toolbox::FSSpec& file, bool createFolder = false);
 
