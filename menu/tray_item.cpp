@@ -109,7 +109,7 @@ void MakeTrayItem(const QString& busConnection) {
     // Qt asks the same question once, when it makes the first tray item, and keeps the answer.
     gTrayOverDBus = toolbox::StatusNotifierHostRegistered(Bus(busConnection));
     theItem = new QSystemTrayIcon();
-    if (!gStatusImage.isNull()) theItem->setIcon(QIcon(QPixmap::fromImage(gStatusImage)));
+    if (!gStatusIcon.isNull()) theItem->setIcon(gStatusIcon);
     theItem->setToolTip(QStringLiteral("Velquin Menu"));
     theItem->setContextMenu(gStatusMenu);
     // The primary click (an XEmbed tray's left button, a StatusNotifierItem host's Activate)

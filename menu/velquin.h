@@ -27,6 +27,7 @@
 #include "toolbox/desktop/carbon_events.h"
 #include "toolbox/files/files.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 
@@ -77,6 +78,9 @@ extern QMenu* gStatusMenu;       // the tray item's menu (the top level)
 extern bool gIsPanther;
 // The status image as last loaded (16 by 16), null when no picture could be loaded.
 extern QImage gStatusImage;
+// The same picture as the tray item's icon, with every size of its family up to 256 pixels
+// (sharp on a screen scaled by two); null when no picture could be loaded.
+extern QIcon gStatusIcon;
 
 // Fills the names table.
 void InitName();
@@ -98,9 +102,9 @@ bool AnotherMenuRunning(const QString& busConnection = QString());
 // Undoes awakeFromNib (tests): the tray item, the menus and the receiver go away.
 void ShutDownMenu();
 
-// The status picture: "KRV_Menu.icns" in the menu icon folder, else the bundled "Menu.icns",
-// scaled to 16 by 16; null when neither can be read.
-QImage LoadStatusImage();
+// Loads the status picture into gStatusImage and gStatusIcon: "KRV_Menu.icns" in the menu
+// icon folder, else the bundled "Menu.icns"; null when neither can be read.
+void LoadStatusPicture();
 
 // ---- The tray item and the popped-up menu (tray_item.cpp) --------------------------------------
 

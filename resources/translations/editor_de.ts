@@ -652,4 +652,35 @@
         <translation>Schließen</translation>
     </message>
 </context>
+<context>
+    <name>IconWindow</name>
+    <message>
+        <source>Menu Icon</source>
+        <translation>Menüsymbol</translation>
+    </message>
+    <message>
+        <source>Menu icon</source>
+        <translation>Menüsymbol</translation>
+    </message>
+    <message>
+        <source>The picture Velquin Menu shows in the tray. Paste a copied file here to use its icon.</source>
+        <translation>Das Bild, das Velquin Menu im Infobereich zeigt. Fügen Sie hier eine kopierte Datei ein, um ihr Symbol zu verwenden.</translation>
+    </message>
+    <message>
+        <source>Drop an item on the well, paste a copied one there, or choose one: Velquin Menu shows its icon. Hold Alt while dropping an icon file to use the pictures inside it.</source>
+        <translation>Legen Sie ein Objekt auf dem Feld ab, fügen Sie dort ein kopiertes ein oder wählen Sie eines aus: Velquin Menu zeigt sein Symbol. Halten Sie beim Ablegen einer Symboldatei Alt gedrückt, um die Bilder darin zu verwenden.</translation>
+    </message>
+    <message>
+        <source>&amp;Standard Icon</source>
+        <translation>&amp;Standardsymbol</translation>
+    </message>
+    <message>
+        <source>&amp;Choose…</source>
+        <translation>&amp;Auswählen…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
 </TS>

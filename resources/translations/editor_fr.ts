@@ -652,4 +652,35 @@
         <translation>Fermer</translation>
     </message>
 </context>
+<context>
+    <name>IconWindow</name>
+    <message>
+        <source>Menu Icon</source>
+        <translation>Icône du menu</translation>
+    </message>
+    <message>
+        <source>Menu icon</source>
+        <translation>Icône du menu</translation>
+    </message>
+    <message>
+        <source>The picture Velquin Menu shows in the tray. Paste a copied file here to use its icon.</source>
+        <translation>L’image que Velquin Menu affiche dans la zone de notification. Collez ici un fichier copié pour utiliser son icône.</translation>
+    </message>
+    <message>
+        <source>Drop an item on the well, paste a copied one there, or choose one: Velquin Menu shows its icon. Hold Alt while dropping an icon file to use the pictures inside it.</source>
+        <translation>Déposez un élément sur le cadre, collez-y un élément copié ou choisissez-en un : Velquin Menu affiche son icône. Maintenez Alt en déposant un fichier d’icônes pour utiliser les images qu’il contient.</translation>
+    </message>
+    <message>
+        <source>&amp;Standard Icon</source>
+        <translation>Icône &amp;standard</translation>
+    </message>
+    <message>
+        <source>&amp;Choose…</source>
+        <translation>&amp;Choisir…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
 </TS>

@@ -235,5 +235,17 @@
         <source>Open Web Page</source>
         <translation>Webseite öffnen</translation>
     </message>
+    <message>
+        <source>Change Menu Icon</source>
+        <translation>Menüsymbol ändern</translation>
+    </message>
+    <message>
+        <source>Icon Err</source>
+        <translation>Dieses Objekt hat kein Bild, das als Menüsymbol dienen kann. Das Menüsymbol bleibt unverändert.</translation>
+    </message>
+    <message>
+        <source>Icon Save Err</source>
+        <translation>Das Menüsymbol konnte nicht geändert werden und bleibt daher unverändert. Prüfen Sie, ob in den Ordner ~/.local/share/velquin geschrieben werden kann, und versuchen Sie es erneut.</translation>
+    </message>
 </context>
 </TS>

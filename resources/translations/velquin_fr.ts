@@ -235,5 +235,17 @@
         <source>Open Web Page</source>
         <translation>Ouvrir une page web</translation>
     </message>
+    <message>
+        <source>Change Menu Icon</source>
+        <translation>Changer l’icône du menu</translation>
+    </message>
+    <message>
+        <source>Icon Err</source>
+        <translation>Cet élément n’a pas d’image pouvant servir d’icône du menu. L’icône du menu reste telle qu’elle était.</translation>
+    </message>
+    <message>
+        <source>Icon Save Err</source>
+        <translation>L’icône du menu n’a pas pu être changée ; elle reste telle qu’elle était. Vérifiez que le dossier ~/.local/share/velquin est accessible en écriture, puis réessayez.</translation>
+    </message>
 </context>
 </TS>
