@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QWidgetAction>
 
 namespace menu {
 
@@ -160,10 +161,12 @@ int MenuLevel(const QMenu* menu) {
 }
 
 namespace {
-// The status menu keeps its hidden marker as its first action; it is not an item.
+// The status menu keeps its hidden marker as its first action; it is not an item, nor is the
+// popped-up menu's search field that follows it.
 int MarkerOffset(const QList<QAction*>& actions) {
     const MenuEntry* first = actions.isEmpty() ? nullptr : EntryOf(actions.first());
-    return first && first->marker ? 1 : 0;
+    if (!first || !first->marker) return 0;
+    return actions.size() > 1 && qobject_cast<QWidgetAction*>(actions[1]) ? 2 : 1;
 }
 } // namespace
 

@@ -235,5 +235,21 @@
         <source>Open Web Page</source>
         <translation>Webseite öffnen</translation>
     </message>
+    <message>
+        <source>search field</source>
+        <translation>Im Menü suchen</translation>
+    </message>
+    <message>
+        <source>search placeholder</source>
+        <translation>Zum Suchen tippen</translation>
+    </message>
+    <message>
+        <source>search more</source>
+        <translation>%1 weitere: Suche genauer eingeben</translation>
+    </message>
+    <message>
+        <source>search none</source>
+        <translation>Keine Treffer</translation>
+    </message>
 </context>
 </TS>

@@ -235,5 +235,21 @@
         <source>Open Web Page</source>
         <translation>Open Web Page</translation>
     </message>
+    <message>
+        <source>search field</source>
+        <translation>Search the menu</translation>
+    </message>
+    <message>
+        <source>search placeholder</source>
+        <translation>Type to search</translation>
+    </message>
+    <message>
+        <source>search more</source>
+        <translation>%1 more: type more to narrow the list</translation>
+    </message>
+    <message>
+        <source>search none</source>
+        <translation>No matches</translation>
+    </message>
 </context>
 </TS>

@@ -235,5 +235,21 @@
         <source>Open Web Page</source>
         <translation>Ouvrir une page web</translation>
     </message>
+    <message>
+        <source>search field</source>
+        <translation>Rechercher dans le menu</translation>
+    </message>
+    <message>
+        <source>search placeholder</source>
+        <translation>Tapez pour rechercher</translation>
+    </message>
+    <message>
+        <source>search more</source>
+        <translation>%1 de plus : précisez la recherche</translation>
+    </message>
+    <message>
+        <source>search none</source>
+        <translation>Aucun résultat</translation>
+    </message>
 </context>
 </TS>
