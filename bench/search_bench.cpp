@@ -25,14 +25,14 @@ namespace {
 // Names as users have them: words of several languages, accents, numbers, file suffixes.
 QStringList Names() {
     const QStringList words = {
-        QStringLiteral("Rapport"),   QStringLiteral("annuel"),   QStringLiteral("Photo"),
-        QStringLiteral("Editor"),    QStringLiteral("Übersicht"), QStringLiteral("Résumé"),
-        QStringLiteral("Terminal"),  QStringLiteral("Text"),     QStringLiteral("Projekt"),
-        QStringLiteral("Budget"),    QStringLiteral("Notes"),    QStringLiteral("Café"),
-        QStringLiteral("Manager"),   QStringLiteral("Viewer"),   QStringLiteral("Système"),
-        QStringLiteral("Calendar"),  QStringLiteral("Musique"),  QStringLiteral("Straße"),
-        QStringLiteral("Archive"),   QStringLiteral("Server"),   QStringLiteral("Client"),
-        QStringLiteral("Invoice"),   QStringLiteral("Brouillon"), QStringLiteral("Tabelle"),
+        QStringLiteral("Rapport"),  QStringLiteral("annuel"),    QStringLiteral("Photo"),
+        QStringLiteral("Editor"),   QStringLiteral("Übersicht"), QStringLiteral("Résumé"),
+        QStringLiteral("Terminal"), QStringLiteral("Text"),      QStringLiteral("Projekt"),
+        QStringLiteral("Budget"),   QStringLiteral("Notes"),     QStringLiteral("Café"),
+        QStringLiteral("Manager"),  QStringLiteral("Viewer"),    QStringLiteral("Système"),
+        QStringLiteral("Calendar"), QStringLiteral("Musique"),   QStringLiteral("Straße"),
+        QStringLiteral("Archive"),  QStringLiteral("Server"),    QStringLiteral("Client"),
+        QStringLiteral("Invoice"),  QStringLiteral("Brouillon"), QStringLiteral("Tabelle"),
     };
     const QStringList suffixes = {QStringLiteral(".pdf"), QStringLiteral(".txt"),
                                   QStringLiteral(".odt"), QString(), QString()};
@@ -61,9 +61,9 @@ QStringList Names() {
 // Every text typed on the way to each search, one per key press.
 QStringList KeyPresses() {
     QStringList typed;
-    for (const QString& search : {QStringLiteral("text edit"), QStringLiteral("resume"),
-                                  QStringLiteral("cafe notes"), QStringLiteral("übers"),
-                                  QStringLiteral("invoice 2010")})
+    for (const QString& search :
+         {QStringLiteral("text edit"), QStringLiteral("resume"), QStringLiteral("cafe notes"),
+          QStringLiteral("übers"), QStringLiteral("invoice 2010")})
         for (qsizetype n = 1; n <= search.size(); ++n)
             typed << search.left(n);
     return typed;

@@ -256,8 +256,7 @@ void SearchMenu::Filter(const QString& text) {
     if (!collected_) Collect();
     std::vector<const MenuEntry*> matches;
     for (int position : index_.Matches(text))
-        if (const QAction* source = sources_[size_t(position)])
-            matches.push_back(EntryOf(source));
+        if (const QAction* source = sources_[size_t(position)]) matches.push_back(EntryOf(source));
     BeginBatch();
     if (!searching_) EnterSearch();
     const int shown = int(std::min<std::size_t>(matches.size(), kMostMatchesShown));
@@ -292,9 +291,9 @@ void SearchMenu::ShowAsMatch(const MenuEntry& source, MenuEntry* entry) {
     entry->refCon = source.refCon;
     entry->name = source.name;
     entry->psmu = source.psmu;
-    entry->setText(LabelFromText(std::string_view(source.text.constData(),
-                                                  std::size_t(source.text.size())),
-                                 LabelStyle::QtMenu));
+    entry->setText(
+        LabelFromText(std::string_view(source.text.constData(), std::size_t(source.text.size())),
+                      LabelStyle::QtMenu));
     entry->setIcon(source.icon());
     entry->setVisible(true);
 }

@@ -71,9 +71,9 @@ private:
     QLineEdit* field_ = nullptr;
     SearchIndex index_;
     bool collected_ = false;
-    std::vector<QPointer<QAction>> sources_; // the entry each indexed name stands for
-    QSet<QByteArray> identities_;           // of the entries in sources_
-    QList<QPointer<QAction>> hiddenBySearch_; // the menu's own entries, while searching
+    std::vector<QPointer<QAction>> sources_;        // the entry each indexed name stands for
+    QSet<QByteArray> identities_;                   // of the entries in sources_
+    QList<QPointer<QAction>> hiddenBySearch_;       // the menu's own entries, while searching
     std::vector<QPointer<MenuEntry>> matchEntries_; // at the menu's end, reused per key press
     QPointer<MenuEntry> moreEntry_;
     QSet<QAction*> own_; // the match entries and the note

@@ -23,10 +23,10 @@ using toolbox::cmdKey;
 using toolbox::optionKey;
 
 TEST(SearchIndexTest, MatchesComeBestFirstWholeNameThenWordStartsThenInsideAWord) {
-    const char* names[] = {"Text Editor",  "Editor Tools", "\xc3\x89" "diteur de texte",
+    const char* names[] = {"Text Editor",  "Editor Tools", "Éditeur de texte",
                            "Photo Editor", "My Text",      "Terminal",
-                           "\xc3\x9c" "bersicht", "Calculator", "Textual",
-                           "context menu", "Pro\xef\xac\x81le"}; // "fi" as one ligature
+                           "Übersicht",    "Calculator",   "Textual",
+                           "context menu", "Proﬁle"}; // "ﬁ": one ligature
     menu::SearchIndex index;
     for (const char* name : names)
         index.Add(QString::fromUtf8(name));
@@ -35,17 +35,15 @@ TEST(SearchIndexTest, MatchesComeBestFirstWholeNameThenWordStartsThenInsideAWord
         std::vector<const char*> matches;
     };
     const Case cases[] = {
-        {"text",
-         {"Text Editor", "Textual", "\xc3\x89" "diteur de texte", "My Text", "context menu"}},
-        {"EDIT", {"Editor Tools", "\xc3\x89" "diteur de texte", "Text Editor", "Photo Editor"}},
+        {"text", {"Text Editor", "Textual", "Éditeur de texte", "My Text", "context menu"}},
+        {"EDIT", {"Editor Tools", "Éditeur de texte", "Text Editor", "Photo Editor"}},
         {"editor text", {"Text Editor"}}, // words in any order
-        {"  text   ed ", {"Text Editor", "\xc3\x89" "diteur de texte"}},
-        {"uber", {"\xc3\x9c" "bersicht"}},
-        {"\xc3\x9c" "BERS", {"\xc3\x9c" "bersicht"}},
-        {"\xc3\xa9" "dit", {"Editor Tools", "\xc3\x89" "diteur de texte", "Text Editor",
-                            "Photo Editor"}},
+        {"  text   ed ", {"Text Editor", "Éditeur de texte"}},
+        {"uber", {"Übersicht"}},
+        {"ÜBERS", {"Übersicht"}},
+        {"édit", {"Editor Tools", "Éditeur de texte", "Text Editor", "Photo Editor"}},
         {"ator", {"Calculator"}},
-        {"profile", {"Pro\xef\xac\x81le"}},
+        {"profile", {"Proﬁle"}},
         {"text zzz", {}},
         {"xyz", {}},
         {"   ", {}},
@@ -71,7 +69,7 @@ protected:
         const fs::path docs = makeFolder(tempHome.home() / "Documents");
         makeFolder(docs / "Projects");
         writeModule(common::kVelquinModuleFile, {docs / "Projects", makeFile(docs / "notes.txt")});
-        resume = makeFile(docs / "R\xc3\xa9sum\xc3\xa9.pdf");
+        resume = makeFile(docs / "Résumé.pdf");
         writeModule(common::kOpenDocumentModuleFile, {makeFile(docs / "Report 2024.txt"), resume});
         writeModule(common::kMenuModuleFile, {makeFile(docs / "Text notes.md")});
         const fs::path apps = tempHome.dataHome() / "applications";
@@ -105,7 +103,9 @@ protected:
         return m;
     }
     // Keys as the keyboard sends them: to whatever holds the focus in the open menu.
-    static void type(const QString& text) { QTest::keyClicks(static_cast<QWidget*>(nullptr), text); }
+    static void type(const QString& text) {
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), text);
+    }
     static void press(Qt::Key key) { QTest::keyClick(static_cast<QWidget*>(nullptr), key); }
     static QStringList MatchLabels(const menu::SearchMenu* m) {
         QStringList out;
@@ -143,7 +143,7 @@ TEST_F(SearchFieldTest, TypingListsTheMatchesOfEveryListBestFirst) {
         // applications, then the recent items; within a rank in that order.
         {"te", {"Text notes.md", "Text Editor", "Terminal", "notes.txt"}},
         {"report", {"Report 2024.txt", "old report.odt"}},
-        {"RESUME", {"R\xc3\xa9sum\xc3\xa9.pdf"}},
+        {"RESUME", {"Résumé.pdf"}},
         {"ed te", {"Text Editor"}},
         {"view ima", {"Image Viewer"}},
         {"proj", {"Projects"}},
@@ -204,7 +204,8 @@ TEST_F(SearchFieldTest, TypingOnAnEntryGoesToTheFieldAndEscapeEmptiesItThenClose
     press(Qt::Key_Down);
     press(Qt::Key_Return);
     ASSERT_EQ(requests().size(), 1u);
-    EXPECT_EQ(requests()[0], "odoc " + (tempHome.dataHome() / "applications/term.desktop").string());
+    EXPECT_EQ(requests()[0],
+              "odoc " + (tempHome.dataHome() / "applications/term.desktop").string());
 
     m = popUp();
     type("xyz");
