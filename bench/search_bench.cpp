@@ -7,18 +7,37 @@
 //   BareSubstring   the same texts and names through the least a filter does: each name
 //                   tested with QString::contains, case-insensitive, one list of hits.
 //   BuildIndex      folding the 775 names once (the field does it once per opening).
+//   MenuKeyPress    the real popped-up menu with those 775 names as files, applications and
+//                   recent items: each text set in its field, the shown matches updated.
+//                   The names are collected before timing (the first key press does that).
+//   FirstKeyPress   the first key press of an opening: the names collected (the lists'
+//                   entries, the Applications folder read, the recent items resolved).
 //
 // Goal: SearchKeyPress within 1.5x of BareSubstring, per key press.
 
+#include "common/prefs_files.h"
+#include "common/recent_items.h"
 #include "menu/search_index.h"
+#include "menu/search_menu.h"
+#include "menu/velquin.h"
+#include "toolbox/files/aliases.h"
+
+#include "setup_check.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -115,10 +134,104 @@ void BuildIndex(benchmark::State& state) {
     }
 }
 
+fs::path gRoot;
+
+// A home with the names of Names(): five lists of 91 files, 300 applications, 20 recent items.
+void MakeFixture() {
+    std::string tmpl = (fs::temp_directory_path() / "velquin-search-bench-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    gRoot = fs::canonical(tmpl);
+    const fs::path home = gRoot / "home";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (gRoot / "usr/share").c_str(), 1);
+    fs::create_directories(gRoot / "usr/share/applications");
+    const QStringList names = Names();
+    auto file = [&](int i) {
+        const fs::path p = home / "items" / std::to_string(i) / names[i].toStdString();
+        fs::create_directories(p.parent_path());
+        std::ofstream(p.string()) << "x";
+        return p;
+    };
+    const char* modules[] = {"Velquin Setting", "Open Document Setting", "Open Folder Setting",
+                             "Open Web Setting", "Velquin Menu Setting"};
+    for (int m = 0; m < 5; ++m) {
+        std::vector<common::ItemData> list;
+        for (int i = m * 91; i < (m + 1) * 91; ++i) {
+            common::ItemData item;
+            CheckSetup(toolbox::NewAliasFromPath(file(i).string(), item.alias), "NewAliasFromPath");
+            list.push_back(std::move(item));
+        }
+        CheckSetup(common::WriteItemList(modules[m], list), "WriteItemList");
+    }
+    const fs::path apps = home / ".local/share/applications";
+    fs::create_directories(apps);
+    for (int i = 455; i < 755; ++i)
+        std::ofstream((apps / ("app" + std::to_string(i) + ".desktop")).string())
+            << "[Desktop Entry]\nType=Application\nName=" << names[i].toStdString()
+            << "\nExec=true\n";
+    common::ExtendPref extend;
+    common::CustomPref custom{};
+    common::SetBrowseDefaults(custom, extend);
+    extend.recentCount = 20;
+    CheckSetup(common::SaveCustomPref(custom, extend), "SaveCustomPref");
+    for (int i = 755; i < 775; ++i) {
+        toolbox::FSSpec spec;
+        CheckSetup(toolbox::FSSpecFromPath(file(i).string(), spec), "FSSpecFromPath");
+        CheckSetup(common::SaveRecentFolder(spec), "SaveRecentFolder");
+    }
+}
+
+menu::SearchMenu* OpenedMenu() {
+    menu::PopUpMenu();
+    QApplication::processEvents();
+    return static_cast<menu::SearchMenu*>(menu::gPopupMenu);
+}
+
+void MenuKeyPress(benchmark::State& state) {
+    menu::SearchMenu* m = OpenedMenu();
+    m->field()->setText(QStringLiteral("a"));
+    const QStringList typed = KeyPresses();
+    for (auto _ : state)
+        for (const QString& text : typed)
+            m->field()->setText(text);
+    state.SetItemsProcessed(state.iterations() * typed.size());
+    state.counters["names"] = double(m->CollectedNames());
+    m->hide();
+}
+
+void FirstKeyPress(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        menu::SearchMenu* m = OpenedMenu();
+        state.ResumeTiming();
+        m->field()->setText(QStringLiteral("t"));
+        state.PauseTiming();
+        state.counters["names"] = double(m->CollectedNames());
+        m->hide();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(SearchKeyPress)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BareSubstring)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BuildIndex)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(MenuKeyPress)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(FirstKeyPress)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    MakeFixture();
+    QApplication app(argc, argv);
+    menu::awakeFromNib(menu::TrayMode::None, QStringLiteral("none"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    menu::ShutDownMenu();
+    std::error_code ec;
+    fs::remove_all(gRoot, ec);
+    return 0;
+}
