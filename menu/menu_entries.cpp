@@ -267,13 +267,14 @@ void DeleteLastItem(QMenu* menu) {
 }
 
 namespace {
-// The next entry of the last filling, reset to a new entry with text; null when there is
-// none to reuse (what is left of the last filling is then removed).
+// The next entry of the last filling, reset to a new entry with text (a separator of the last
+// filling becomes an entry again); null when there is none to reuse (what is left of the last
+// filling is then removed).
 MenuEntry* ReuseEntry(QMenu* menu, std::string_view text) {
     LevelMenu* levelMenu = RefillingMenu(menu);
     if (!levelMenu || levelMenu->reused >= levelMenu->reusable.size()) return nullptr;
     auto* e = dynamic_cast<MenuEntry*>(levelMenu->reusable[levelMenu->reused]);
-    if (!e || e->parent() != menu || e->isSeparator() || e->marker) {
+    if (!e || e->parent() != menu || e->marker) {
         DropUnused(levelMenu);
         return nullptr;
     }
@@ -285,6 +286,7 @@ MenuEntry* ReuseEntry(QMenu* menu, std::string_view text) {
     } else if (e->menu()) {
         e->setMenu(nullptr);
     }
+    e->setSeparator(false);
     e->setText(LabelFromText(text));
     e->setIcon(QIcon());
     e->setEnabled(true);
@@ -323,8 +325,13 @@ QAction* AppendEntry(QMenu* menu, std::string_view text) {
 }
 
 QAction* AppendSeparator(QMenu* menu) {
-    if (LevelMenu* levelMenu = RefillingMenu(menu)) DropUnused(levelMenu);
-    auto* action = new QAction(menu);
+    // A separator is an entry in the separator's role, so that a refill reuses either for
+    // either, whatever the order of the two fillings.
+    if (MenuEntry* reused = ReuseEntry(menu, {})) {
+        reused->setSeparator(true);
+        return reused;
+    }
+    auto* action = new MenuEntry(menu);
     action->setSeparator(true);
     menu->addAction(action);
     return action;

@@ -323,7 +323,8 @@ void AddItemsToSubMenu(const FSSpec& folder, QMenu* menu, bool volumesMode, bool
         EndRefill(menu);
         return;
     }
-    DeleteMenuItems(menu);
+    // The volumes, places and lists reuse the entries of the last Browse Volumes in place too.
+    BeginRefill(menu);
     for (int i = 1;; ++i) {
         VolumeInfo vol;
         if (GetIndVolume(i, vol) != noErr) break;
@@ -355,10 +356,12 @@ void AddItemsToSubMenu(const FSSpec& folder, QMenu* menu, bool volumesMode, bool
         InsertSpecialItemToMenu(menu, CountItems(menu) + 1, nullptr, kRecentIconType,
                                 gName[kRecentItemsName]);
     }
-    if (!gCustomPref[common::kShowDesktopContents]) return;
-    AppendSeparator(menu);
-    if (ListFolderInto(folder, menu, appsOnly) == 0)
-        DeleteLastItem(menu); // the separator before the Desktop's contents
+    if (gCustomPref[common::kShowDesktopContents]) {
+        AppendSeparator(menu);
+        if (ListFolderInto(folder, menu, appsOnly) == 0)
+            DeleteLastItem(menu); // the separator before the Desktop's contents
+    }
+    EndRefill(menu);
 }
 
 int OpenModuleBrowseVolumes(QMenu* menu, int next) {
