@@ -166,7 +166,9 @@ void SearchMenu::keyPressEvent(QKeyEvent* event) {
     // Here the keyboard is on an entry of the menu, not in the field.
     const QString text = event->text();
     const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
-    const bool typed = plain && !text.isEmpty() && text.at(0).isPrint();
+    // A space only continues typed words; alone it is the menu's own key.
+    const bool typed = plain && !text.isEmpty() && text.at(0).isPrint() &&
+                       !(text == QLatin1String(" ") && field_->text().isEmpty());
     if (typed || (plain && event->key() == Qt::Key_Backspace && !field_->text().isEmpty())) {
         FocusField();
         QCoreApplication::sendEvent(field_, event);
