@@ -4,6 +4,7 @@
 
 #include "menu/logging.h"
 #include "menu/menu_entries.h"
+#include "menu/search_menu.h"
 #include "menu/velquin.h"
 
 #include "toolbox/desktop/desktop_notification.h"
@@ -84,15 +85,14 @@ QMenu* PopupMenu() {
     if (gPopupMenu) return gPopupMenu;
     if (OnWayland()) gPopupAnchor = MakeAnchor();
     // With the anchor as its parent, the menu's window is the anchor's transient popup.
-    gPopupMenu = new LevelMenu(0, gPopupAnchor);
+    auto* menu = new SearchMenu(gPopupAnchor);
+    gPopupMenu = menu;
     WireMenu(gPopupMenu, 0);
-    auto* marker = static_cast<MenuEntry*>(AppendEntry(gPopupMenu, gName[kMarkerName].view()));
-    marker->marker = true;
-    marker->setVisible(false);
-    QObject::connect(gPopupMenu, &QMenu::aboutToShow, gPopupMenu, [] {
+    QObject::connect(gPopupMenu, &QMenu::aboutToShow, gPopupMenu, [menu] {
         SetLabelStyle(LabelStyle::QtMenu);
         gPopupReported = false;
         MainEventHandler({toolbox::kEventClassMenu, kEventMenuPopulate, gPopupMenu, 0, 0});
+        menu->StartOpening();
     });
     QObject::connect(gPopupMenu, &QMenu::aboutToHide, gPopupMenu, [] {
         // After the chosen entry's action has run.

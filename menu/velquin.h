@@ -13,6 +13,8 @@
 //   option_window.cpp      the item options window (Ctrl-choosing an entry)
 //   tray_item.cpp          the tray item (made when a tray is there, else once one appears)
 //                          and the same menu popped up at the pointer
+//   search_menu.cpp        the popped-up menu's search field and its matches
+//   search_index.cpp       the folded names the field looks through, and their ranking
 //
 // Submenus. Every entry that may open a submenu owns an empty menu of its own (so that it
 // shows the arrow), created as a child of the menu that holds the entry; refilling a menu

@@ -247,5 +247,21 @@
         <source>Icon Save Err</source>
         <translation>Das Menüsymbol konnte nicht geändert werden und bleibt daher unverändert. Prüfen Sie, ob in den Ordner ~/.local/share/velquin geschrieben werden kann, und versuchen Sie es erneut.</translation>
     </message>
+    <message>
+        <source>search field</source>
+        <translation>Im Menü suchen</translation>
+    </message>
+    <message>
+        <source>search placeholder</source>
+        <translation>Zum Suchen tippen</translation>
+    </message>
+    <message>
+        <source>search more</source>
+        <translation>%1 weitere: Suche genauer eingeben</translation>
+    </message>
+    <message>
+        <source>search none</source>
+        <translation>Keine Treffer</translation>
+    </message>
 </context>
 </TS>
