@@ -7,7 +7,11 @@
 //                  10,000 entries the submenu holds the entries themselves; a longer listing
 //                  is shown as groups of 1,000 entries.
 //   FirstFill/N    the same into a submenu that is still empty: the folder's first pointing.
-//                  A refill reuses the entries of the last filling in place.
+//                  A refill reuses the entries of the last filling in place. A long folder
+//                  that has not changed since it was read is not read again (its listing is
+//                  kept, menu/folder_reads.h), so both measure the folder pointed at again.
+//   ChangedFolder/N  Folder/N with the folder changed before each pointing (a file made and
+//                  removed): the folder is read and sorted again, as on its first pointing.
 //   OpenGroup/N    pointing at the middle group entry of a grouped folder: its 1,000 entries.
 //   BareListing/N  the same folder listed bare: one readdir (type from the directory entry)
 //                  and the names sorted as file managers sort them, no menu.
@@ -22,7 +26,8 @@
 //
 // Goals: Folder/10000 within 1.5x of BareFolder10k, Folder/100000 within 1.5x of the 10,000-entry
 // folder (FirstFill/10000, its first pointing) and close to BareListing/100000, Folder/N (a
-// refill) no slower than FirstFill/N, TopLevel within 1.5x of BareTopLevel.
+// refill) no slower than FirstFill/N, TopLevel within 1.5x of BareTopLevel. ChangedFolder/100000
+// shows what a folder that changed costs (mostly BareListing/100000).
 
 #include "common/prefs_files.h"
 #include "menu/menu_entries.h"
@@ -159,6 +164,24 @@ void FirstFill(benchmark::State& state) {
             state.SkipWithError("no folder entry");
             return;
         }
+        emit big->menu()->aboutToShow();
+        benchmark::DoNotOptimize(big->menu()->actions().size());
+        QCoreApplication::processEvents();
+    }
+}
+
+void ChangedFolder(benchmark::State& state) {
+    QAction* big = BigFolderEntry(int(state.range(0)));
+    if (!big) {
+        state.SkipWithError("no folder entry");
+        return;
+    }
+    const fs::path touched = gFolders[int(state.range(0))] / "touched";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(touched.string()).flush();
+        fs::remove(touched);
+        state.ResumeTiming();
         emit big->menu()->aboutToShow();
         benchmark::DoNotOptimize(big->menu()->actions().size());
         QCoreApplication::processEvents();
@@ -366,6 +389,7 @@ void BareTopLevel(benchmark::State& state) {
 
 BENCHMARK(Folder)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(FirstFill)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(ChangedFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(OpenGroup)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BareListing)
     ->Arg(10000)

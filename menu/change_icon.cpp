@@ -9,9 +9,10 @@
 namespace menu {
 
 OSErr DoChangeIcon(const toolbox::AppleEvent& /*event: its parameters, if any, are ignored*/) {
-    gStatusImage = LoadStatusImage();
-    if (theItem)
-        theItem->setIcon(gStatusImage.isNull() ? QIcon() : QIcon(QPixmap::fromImage(gStatusImage)));
+    LoadStatusPicture();
+    // Both kinds of tray take the new picture at once: an XEmbed tray repaints its item, and
+    // a StatusNotifierItem host is sent NewIcon and reads IconPixmap again.
+    if (theItem) theItem->setIcon(gStatusIcon);
     return toolbox::noErr;
 }
 

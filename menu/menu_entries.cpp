@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QWidgetAction>
 
 namespace menu {
 
@@ -160,10 +161,12 @@ int MenuLevel(const QMenu* menu) {
 }
 
 namespace {
-// The status menu keeps its hidden marker as its first action; it is not an item.
+// The status menu keeps its hidden marker as its first action; it is not an item, nor is the
+// popped-up menu's search field that follows it.
 int MarkerOffset(const QList<QAction*>& actions) {
     const MenuEntry* first = actions.isEmpty() ? nullptr : EntryOf(actions.first());
-    return first && first->marker ? 1 : 0;
+    if (!first || !first->marker) return 0;
+    return actions.size() > 1 && qobject_cast<QWidgetAction*>(actions[1]) ? 2 : 1;
 }
 } // namespace
 
@@ -264,13 +267,14 @@ void DeleteLastItem(QMenu* menu) {
 }
 
 namespace {
-// The next entry of the last filling, reset to a new entry with text; null when there is
-// none to reuse (what is left of the last filling is then removed).
+// The next entry of the last filling, reset to a new entry with text (a separator of the last
+// filling becomes an entry again); null when there is none to reuse (what is left of the last
+// filling is then removed).
 MenuEntry* ReuseEntry(QMenu* menu, std::string_view text) {
     LevelMenu* levelMenu = RefillingMenu(menu);
     if (!levelMenu || levelMenu->reused >= levelMenu->reusable.size()) return nullptr;
     auto* e = dynamic_cast<MenuEntry*>(levelMenu->reusable[levelMenu->reused]);
-    if (!e || e->parent() != menu || e->isSeparator() || e->marker) {
+    if (!e || e->parent() != menu || e->marker) {
         DropUnused(levelMenu);
         return nullptr;
     }
@@ -282,6 +286,7 @@ MenuEntry* ReuseEntry(QMenu* menu, std::string_view text) {
     } else if (e->menu()) {
         e->setMenu(nullptr);
     }
+    e->setSeparator(false);
     e->setText(LabelFromText(text));
     e->setIcon(QIcon());
     e->setEnabled(true);
@@ -320,8 +325,13 @@ QAction* AppendEntry(QMenu* menu, std::string_view text) {
 }
 
 QAction* AppendSeparator(QMenu* menu) {
-    if (LevelMenu* levelMenu = RefillingMenu(menu)) DropUnused(levelMenu);
-    auto* action = new QAction(menu);
+    // A separator is an entry in the separator's role, so that a refill reuses either for
+    // either, whatever the order of the two fillings.
+    if (MenuEntry* reused = ReuseEntry(menu, {})) {
+        reused->setSeparator(true);
+        return reused;
+    }
+    auto* action = new MenuEntry(menu);
     action->setSeparator(true);
     menu->addAction(action);
     return action;

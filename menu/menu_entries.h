@@ -99,7 +99,7 @@ QAction* EntryStartingWith(const QMenu* menu, const QString& prefix, int from);
 // A name folded for comparing: lower case, accents taken off.
 QString FoldedForMatching(const QString& name);
 
-// The entry behind an action (null for separators and actions of others).
+// The entry behind an action (null for actions of others); a separator is an entry too.
 const MenuEntry* EntryOf(const QAction* action);
 
 // Who draws the labels. Qt's own popup menus (an XEmbed tray, and no tray at all) take '&'
@@ -128,10 +128,10 @@ int IndexOf(const QMenu* menu, const QAction* action);
 // Deletes every item (the marker stays) and the submenus of the entries.
 void DeleteMenuItems(QMenu* menu);
 // Refilling in place: BeginRefill empties the menu as DeleteMenuItems does, except that the
-// entries it held are reused, in order, by the AppendEntry and GiveSubmenu calls that follow
-// (each reset to a new entry's state), and EndRefill removes those left over. Qt's menus take
-// time in proportion to their length to add or remove one action, so a long menu refilled
-// entry by entry would cost far more than filling it; reusing costs no more.
+// entries it held are reused, in order, by the AppendEntry, AppendSeparator and GiveSubmenu
+// calls that follow (each reset to a new entry's state), and EndRefill removes those left
+// over. Qt's menus take time in proportion to their length to add or remove one action, so a
+// long menu refilled entry by entry would cost far more than filling it; reusing costs no more.
 void BeginRefill(QMenu* menu);
 void EndRefill(QMenu* menu);
 // Deletes the last item.

@@ -1,6 +1,7 @@
 // Filling a submenu when it is about to show: the Browse Volumes layout, folder listings with
 // their filters, the applications-only listing and the entry variants used only here.
 
+#include "menu/folder_reads.h"
 #include "menu/menu_entries.h"
 #include "menu/velquin.h"
 
@@ -163,16 +164,17 @@ namespace {
 constexpr std::size_t kLongestFlatListing = 10000;
 constexpr std::size_t kListingGroupSize = 1000;
 
-// Reads the folder and applies the listing's filters; false when it cannot be read.
+// Reads the folder (or takes its kept listing, folder_reads.h) and applies the listing's
+// filters, which look at sidecars and aliases again each time; false when it cannot be read.
 bool ReadFilteredListing(const FSSpec& folder, bool appsOnly, FolderListing& out) {
     if (PathFromFSSpec(folder, out.path) != noErr) return false;
     if (DirIDFromPath(out.path, out.vRefNum, out.dirID) != noErr) return false;
-    std::vector<FolderEntry> entries;
-    if (ListFolder(out.vRefNum, out.dirID, entries) != noErr) return false;
+    std::shared_ptr<const FolderEntries> entries;
+    if (ReadFolderEntries(out.path, out.vRefNum, out.dirID, entries) != noErr) return false;
     out.atVolumeRoot = folder.parID == fsRtParID;
     out.appsOnly = appsOnly;
-    out.names.reserve(entries.size());
-    for (FolderEntry& e : entries) {
+    out.names.reserve(entries->size());
+    for (const FolderEntry& e : *entries) {
         if (!gCustomPref[common::kShowInvisibleItems]) {
             bool invisible = e.isInvisible || (!e.name.empty() && e.name[0] == '.');
             if (!invisible && e.hasSidecar) {
@@ -185,7 +187,7 @@ bool ReadFilteredListing(const FSSpec& folder, bool appsOnly, FolderListing& out
             }
             if (invisible) continue;
         }
-        ListedName listed{std::move(e.name), e.isFolder, e.isSymlink, e.hasSidecar, nullptr, false};
+        ListedName listed{e.name, e.isFolder, e.isSymlink, e.hasSidecar, nullptr, false};
         if (gCustomPref[common::kResolveAliasFiles] && e.isSymlink) {
             // An alias is replaced by its target; a dead one stays as it is.
             FSSpec target;
@@ -353,7 +355,8 @@ void AddItemsToSubMenu(const FSSpec& folder, QMenu* menu, bool volumesMode, bool
         EndRefill(menu);
         return;
     }
-    DeleteMenuItems(menu);
+    // The volumes, places and lists reuse the entries of the last Browse Volumes in place too.
+    BeginRefill(menu);
     for (int i = 1;; ++i) {
         VolumeInfo vol;
         if (GetIndVolume(i, vol) != noErr) break;
@@ -385,10 +388,12 @@ void AddItemsToSubMenu(const FSSpec& folder, QMenu* menu, bool volumesMode, bool
         InsertSpecialItemToMenu(menu, CountItems(menu) + 1, nullptr, kRecentIconType,
                                 gName[kRecentItemsName]);
     }
-    if (!gCustomPref[common::kShowDesktopContents]) return;
-    AppendSeparator(menu);
-    if (ListFolderInto(folder, menu, appsOnly) == 0)
-        DeleteLastItem(menu); // the separator before the Desktop's contents
+    if (gCustomPref[common::kShowDesktopContents]) {
+        AppendSeparator(menu);
+        if (ListFolderInto(folder, menu, appsOnly) == 0)
+            DeleteLastItem(menu); // the separator before the Desktop's contents
+    }
+    EndRefill(menu);
 }
 
 int OpenModuleBrowseVolumes(QMenu* menu, int next) {

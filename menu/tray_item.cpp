@@ -4,6 +4,7 @@
 
 #include "menu/logging.h"
 #include "menu/menu_entries.h"
+#include "menu/search_menu.h"
 #include "menu/velquin.h"
 
 #include "toolbox/desktop/desktop_notification.h"
@@ -137,15 +138,14 @@ QMenu* PopupMenu() {
     if (gPopupMenu) return gPopupMenu;
     if (OnWayland()) gPopupAnchor = MakeAnchor();
     // With the anchor as its parent, the menu's window is the anchor's transient popup.
-    gPopupMenu = new LevelMenu(0, gPopupAnchor);
+    auto* menu = new SearchMenu(gPopupAnchor);
+    gPopupMenu = menu;
     WireMenu(gPopupMenu, 0);
-    auto* marker = static_cast<MenuEntry*>(AppendEntry(gPopupMenu, gName[kMarkerName].view()));
-    marker->marker = true;
-    marker->setVisible(false);
-    QObject::connect(gPopupMenu, &QMenu::aboutToShow, gPopupMenu, [] {
+    QObject::connect(gPopupMenu, &QMenu::aboutToShow, gPopupMenu, [menu] {
         SetLabelStyle(LabelStyle::QtMenu);
         gPopupReported = false;
         MainEventHandler({toolbox::kEventClassMenu, kEventMenuPopulate, gPopupMenu, 0, 0});
+        menu->StartOpening();
     });
     QObject::connect(gPopupMenu, &QMenu::aboutToHide, gPopupMenu, [] {
         // After the chosen entry's action has run.
@@ -162,7 +162,7 @@ void MakeTrayItem(const QString& busConnection) {
     // Qt asks the same question once, when it makes the first tray item, and keeps the answer.
     gTrayOverDBus = toolbox::StatusNotifierHostRegistered(Bus(busConnection));
     theItem = new QSystemTrayIcon();
-    if (!gStatusImage.isNull()) theItem->setIcon(QIcon(QPixmap::fromImage(gStatusImage)));
+    if (!gStatusIcon.isNull()) theItem->setIcon(gStatusIcon);
     theItem->setToolTip(QStringLiteral("Velquin Menu"));
     theItem->setContextMenu(gStatusMenu);
     static bool watchingActivations = false;

@@ -25,6 +25,7 @@ QSystemTrayIcon* theItem = nullptr;
 QMenu* gStatusMenu = nullptr;
 bool gIsPanther = true;
 QImage gStatusImage;
+QIcon gStatusIcon;
 
 namespace {
 
@@ -51,7 +52,8 @@ const NameEntry kNames[] = {
     {"menu12", {"Recent Items\0", 13}},
 };
 
-QImage ImageFromIconFile(const QString& path) {
+// Every image of the icon family in the file, largest first; empty when it cannot be read.
+std::vector<QImage> ImagesFromIconFile(const QString& path) {
     std::vector<uint8_t> bytes;
     if (path.startsWith(QLatin1Char(':'))) { // a built-in resource
         QFile file(path);
@@ -62,15 +64,28 @@ QImage ImageFromIconFile(const QString& path) {
                                         toolbox::kMaxIconFileSize, bytes) != toolbox::noErr) {
         return {}; // never a FIFO or a huge file in its place
     }
-    auto data = std::span<const uint8_t>(bytes.data(), bytes.size());
-    std::vector<QImage> images = toolbox::ReadIconFamilyImages(data);
+    return toolbox::ReadIconFamilyImages(std::span<const uint8_t>(bytes.data(), bytes.size()));
+}
+
+// The 16 by 16 picture: the image closest to 16 pixels from above scales down best.
+QImage SmallImage(const std::vector<QImage>& images) {
     if (images.empty()) return {};
-    // The image closest to 16 pixels from above scales down best.
     QImage best = images.front();
     for (const QImage& img : images)
         if (img.width() >= 16 && img.width() < best.width()) best = img;
     return best.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_ARGB32);
+}
+
+// The tray's icon: the family's images up to 256 pixels (a tray draws 16 to 64 device
+// pixels; a screen scaled by two takes the larger ones), so that no size is made by
+// enlarging a smaller one. A family holding only larger images gives its smallest.
+QIcon TrayIcon(const std::vector<QImage>& images) {
+    QIcon icon;
+    for (const QImage& img : images)
+        if (img.width() <= 256 && img.height() <= 256) icon.addPixmap(QPixmap::fromImage(img));
+    if (icon.isNull() && !images.empty()) icon.addPixmap(QPixmap::fromImage(images.back()));
+    return icon;
 }
 
 QDBusConnection LinkConnection(const QString& busConnection) {
@@ -104,12 +119,13 @@ void InitName() {
         InitNameEngine(kNames[i].key, gName[i + 1], kNames[i].builtIn);
 }
 
-QImage LoadStatusImage() {
+void LoadStatusPicture() {
     std::string folder = toolbox::FolderPath(toolbox::kMenuIconFolderType);
-    QImage image =
-        ImageFromIconFile(QString::fromStdString(toolbox::JoinPath(folder, "KRV_Menu.icns")));
-    if (image.isNull()) image = ImageFromIconFile(QStringLiteral(":/icons/Menu.icns"));
-    return image;
+    std::vector<QImage> images =
+        ImagesFromIconFile(QString::fromStdString(toolbox::JoinPath(folder, "KRV_Menu.icns")));
+    if (images.empty()) images = ImagesFromIconFile(QStringLiteral(":/icons/Menu.icns"));
+    gStatusImage = SmallImage(images);
+    gStatusIcon = TrayIcon(images);
 }
 
 bool awakeFromNib(TrayMode tray, const QString& busConnection) {
@@ -153,7 +169,7 @@ bool awakeFromNib(TrayMode tray, const QString& busConnection) {
     for (auto& level : gMenuRef)
         level = nullptr;
 
-    gStatusImage = LoadStatusImage();
+    LoadStatusPicture();
     if (tray == TrayMode::WhenATrayIsThere) ShowTrayItemWhenTrayAppears(busConnection);
     if (tray == TrayMode::Always) MakeTrayItem(busConnection);
     return served;

@@ -13,6 +13,8 @@
 //   option_window.cpp      the item options window (Ctrl-choosing an entry)
 //   tray_item.cpp          the tray item (made when a tray is there, else once one appears)
 //                          and the same menu popped up at the pointer
+//   search_menu.cpp        the popped-up menu's search field and its matches
+//   search_index.cpp       the folded names the field looks through, and their ranking
 //
 // Submenus. Every entry that may open a submenu owns an empty menu of its own (so that it
 // shows the arrow), created as a child of the menu that holds the entry; refilling a menu
@@ -27,6 +29,7 @@
 #include "toolbox/desktop/carbon_events.h"
 #include "toolbox/files/files.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 
@@ -77,6 +80,9 @@ extern QMenu* gStatusMenu;       // the tray item's menu (the top level)
 extern bool gIsPanther;
 // The status image as last loaded (16 by 16), null when no picture could be loaded.
 extern QImage gStatusImage;
+// The same picture as the tray item's icon, with every size of its family up to 256 pixels
+// (sharp on a screen scaled by two); null when no picture could be loaded.
+extern QIcon gStatusIcon;
 
 // Fills the names table.
 void InitName();
@@ -98,9 +104,9 @@ bool AnotherMenuRunning(const QString& busConnection = QString());
 // Undoes awakeFromNib (tests): the tray item, the menus and the receiver go away.
 void ShutDownMenu();
 
-// The status picture: "KRV_Menu.icns" in the menu icon folder, else the bundled "Menu.icns",
-// scaled to 16 by 16; null when neither can be read.
-QImage LoadStatusImage();
+// Loads the status picture into gStatusImage and gStatusIcon: "KRV_Menu.icns" in the menu
+// icon folder, else the bundled "Menu.icns"; null when neither can be read.
+void LoadStatusPicture();
 
 // ---- The tray item and the popped-up menu (tray_item.cpp) --------------------------------------
 

@@ -56,7 +56,9 @@ ChooseDialog::ChooseDialog(int16_t mode, QWidget* parent) : QFileDialog(parent) 
     setOption(QFileDialog::DontUseNativeDialog, true);
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setWindowTitle(toolbox::CopyLocalizedString(mode == 2 ? "UpdateSelectedItem" : "SelectAnItem"));
+    setWindowTitle(toolbox::CopyLocalizedString(mode == kChooseIconMode ? "ChooseIcon"
+                                                : mode == 2             ? "UpdateSelectedItem"
+                                                                        : "SelectAnItem"));
     toolbox::Str255 label;
     QString button = QStringLiteral("Select");
     if (toolbox::GetLocalizedString("Select Text", 33, label) && !label.empty())
@@ -71,17 +73,19 @@ ChooseDialog::ChooseDialog(int16_t mode, QWidget* parent) : QFileDialog(parent) 
     filter_ = new AppFilterModel(this);
     setProxyModel(filter_);
 
-    // The custom area: 200 x 50 below the file list.
+    // The custom area: 200 x 50 below the file list (the icon's dialog lists everything).
     gShowAll = true;
-    displayApp_ = new QCheckBox(toolbox::CopyLocalizedString("Display App"), this);
-    displayApp_->setObjectName(QStringLiteral("displayApp"));
-    displayApp_->setChecked(false);
-    displayApp_->setMinimumSize(200, 20);
-    gLastTryWidth = 200;
-    gLastTryHeight = 50;
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-        grid->addWidget(displayApp_, grid->rowCount(), 0, 1, grid->columnCount());
-    connect(displayApp_, &QCheckBox::clicked, this, [this] { EventProc(); });
+    if (mode != kChooseIconMode) {
+        displayApp_ = new QCheckBox(toolbox::CopyLocalizedString("Display App"), this);
+        displayApp_->setObjectName(QStringLiteral("displayApp"));
+        displayApp_->setChecked(false);
+        displayApp_->setMinimumSize(200, 20);
+        gLastTryWidth = 200;
+        gLastTryHeight = 50;
+        if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+            grid->addWidget(displayApp_, grid->rowCount(), 0, 1, grid->columnCount());
+        connect(displayApp_, &QCheckBox::clicked, this, [this] { EventProc(); });
+    }
     connect(this, &QFileDialog::directoryEntered, this, &ChooseDialog::enteredDirectory);
 }
 

@@ -25,12 +25,15 @@ extern QString gLastChooseFolder;
 // An entry is shown when all files are shown, or it is a folder or an application.
 bool FilterProc(const QFileInfo& entry);
 
+// The dialog that chooses the menu icon's item: its own title and no "Display App" box.
+inline constexpr int16_t kChooseIconMode = 3;
+
 class ChooseDialog : public QFileDialog {
     Q_OBJECT
 public:
-    // mode 1 (add) or 2 (replace): the title differs.
+    // mode 1 (add) or 2 (replace): the title differs; kChooseIconMode: see above.
     explicit ChooseDialog(int16_t mode, QWidget* parent = nullptr);
-    QCheckBox* displayAppBox() const { return displayApp_; }
+    QCheckBox* displayAppBox() const { return displayApp_; } // null in kChooseIconMode
     // The chosen object, once accepted.
     const QString& chosenPath() const { return chosen_; }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QIcon>
 
 #include <filesystem>
 
@@ -55,6 +56,12 @@ toolbox::OSErr ReadEditorResources(toolbox::ResourceFork& fork) {
     if (bytes.size() != file.size()) return toolbox::ioErr;
     return toolbox::ResourceFork::Parse(
         std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), fork);
+}
+
+toolbox::IconRef EditorFamilyIcon(int16_t id) {
+    const QString path = QStringLiteral(":/icons/ZQKL_%1.svg").arg(id);
+    if (!QFile::exists(path)) return {};
+    return toolbox::IconRef(QIcon(path));
 }
 
 } // namespace editor

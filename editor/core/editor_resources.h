@@ -1,9 +1,12 @@
 #pragma once
 // The editor's own resource file, "velquin-editor.rsrc": a resource fork kept as a file of its
 // own, built with the editor and installed beside it. It holds the launcher templates 'ZQKL'
-// 128-131.
+// 128-131. The editor's icon families are drawn as SVG and bundled with the program.
 
+#include "toolbox/desktop/icons.h"
 #include "toolbox/files/resources.h"
+
+#include <cstdint>
 
 #include <string>
 
@@ -22,5 +25,9 @@ void SetEditorResourceFilePath(const std::string& path);
 // Reads the editor's resource file. fnfErr when it cannot be found, mapReadErr when it is not a
 // resource fork, another File Manager error when it cannot be read; fork is left untouched then.
 [[nodiscard]] toolbox::OSErr ReadEditorResources(toolbox::ResourceFork& fork);
+
+// The editor's icon family 'ZQKL' id, drawn at any size from its bundled drawing
+// (":/icons/ZQKL_<id>.svg"); a null icon when there is none of that id.
+toolbox::IconRef EditorFamilyIcon(int16_t id);
 
 } // namespace editor

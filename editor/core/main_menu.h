@@ -1,7 +1,7 @@
 #pragma once
 // The places of the main nib's menu items that the editor addresses by position: the Menu
 // Manager's 1-based positions, separators counting, 0 for the whole menu. Each menu is found
-// by a command it holds.
+// by a command it holds. The items that start-up decorates are named by their commands.
 
 #include "toolbox/desktop/ui_types.h"
 
@@ -12,7 +12,7 @@ namespace editor::main_menu {
 
 inline constexpr toolbox::MenuItemIndex kWholeMenu = 0;
 
-// The application menu.
+// The menu holding About (the Help menu on this desktop).
 inline constexpr toolbox::MenuCommand kApplicationMenu = toolbox::FourCC("ABOT");
 inline constexpr toolbox::MenuItemIndex kAboutItem = 1; // 'ABOT'
 
@@ -33,11 +33,31 @@ inline constexpr toolbox::MenuCommand kModulesMenu = toolbox::FourCC("LMOD");
 inline constexpr toolbox::MenuCommand kLauncherMenu = toolbox::FourCC("BUI1");
 inline constexpr toolbox::MenuItemIndex kExportLauncherItem = 3; // 'BUI2'
 
+// The items that start-up decorates. The Favorites item and its companion get system icons
+// (a star, a remote folder), the launcher items and Velquin Menu's module their own families.
+inline constexpr toolbox::MenuCommand kFavoritesItem = toolbox::FourCC("OPFF");
+inline constexpr toolbox::MenuCommand kRemoteFolderItem = toolbox::FourCC("NEWW");
+inline constexpr toolbox::MenuCommand kLauncherListItem = toolbox::FourCC("BUI1");
+inline constexpr toolbox::MenuCommand kExportLauncherCommand = toolbox::FourCC("BUI2");
+inline constexpr toolbox::MenuCommand kVelquinMenuModule = toolbox::FourCC("8MOD");
+
+// The entries of the Modules menu that carry the module icon: every module but Velquin Menu,
+// which has its own.
+inline constexpr toolbox::MenuCommand kModuleIconItems[] = {
+    toolbox::FourCC("LMOD"), toolbox::FourCC("WMOD"), toolbox::FourCC("FMOD"),
+    toolbox::FourCC("5MOD"), toolbox::FourCC("6MOD"), toolbox::FourCC("4MOD"),
+    toolbox::FourCC("7MOD")};
+
+// The submenu entries of the Modules menu that can be chosen themselves: choosing one opens its
+// module, pointing at it opens its settings.
+inline constexpr toolbox::MenuCommand kChoosableModuleParents[] = {
+    toolbox::FourCC("LMOD"), toolbox::FourCC("FMOD"), toolbox::FourCC("5MOD"),
+    toolbox::FourCC("6MOD"), toolbox::FourCC("8MOD"), toolbox::FourCC("7MOD")};
+
 // The commands whose windows are not built yet. Their items stay disabled whatever else enables
 // the menus, so that no enabled item does nothing; a command leaves this list when its window
 // is built.
-inline constexpr toolbox::MenuCommand kCommandsNotBuilt[] = {toolbox::FourCC("NEWW"),
-                                                             toolbox::FourCC("AMOD")};
+inline constexpr toolbox::MenuCommand kCommandsNotBuilt[] = {toolbox::FourCC("NEWW")};
 
 constexpr bool IsCommandBuilt(toolbox::MenuCommand command) {
     return std::find(std::begin(kCommandsNotBuilt), std::end(kCommandsNotBuilt), command) ==

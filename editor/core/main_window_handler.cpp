@@ -16,6 +16,7 @@
 #include "editor/settings/about_quit_alert.h"
 #include "editor/settings/favorites_window.h"
 #include "editor/settings/folder_window.h"
+#include "editor/settings/icon_window.h"
 #include "editor/settings/launch_window.h"
 #include "editor/settings/menu_window.h"
 #include "editor/settings/move_window.h"
@@ -164,11 +165,13 @@ bool DoMainWindowCommand(toolbox::MenuCommand command) {
     case "fmOD"_4cc:
         ShowFolderSettingWindow();
         return true;
-    // Locations and the menu icon window, not built yet: their items are disabled
-    // (DisableCommandsNotBuilt); a shortcut or a test sending one anyway is taken here, so it
-    // does not fall through to other handlers.
-    case "NEWW"_4cc:
     case "AMOD"_4cc:
+        ShowIconWindow();
+        return true;
+    // Locations, not built yet: their item is disabled (DisableCommandsNotBuilt); a shortcut
+    // or a test sending it anyway is taken here, so it does not fall through to other
+    // handlers.
+    case "NEWW"_4cc:
         return true;
     default:
         return false;

@@ -12,6 +12,7 @@
 #include "editor/core/quit.h"
 #include "editor/core/row_images.h"
 #include "editor/interaction/drops.h"
+#include "editor/interaction/menu_icons.h"
 #include "editor/interaction/mouse.h"
 #include "editor/settings/about_quit_alert.h"
 #include "editor/settings/settings_records.h"
@@ -99,6 +100,9 @@ bool InitMainEngine() {
 
     // 10. The highlight colour, before any row is rendered.
     GetHighLightColor();
+
+    // 11. The menus' icons, the Preferences keys and the choosable module entries.
+    AddMenuIcon();
 
     // 12. The list geometry, from the content's size.
     gMainContent->adjustSize();

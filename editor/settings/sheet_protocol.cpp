@@ -13,7 +13,6 @@
 #include "toolbox/desktop/windows.h"
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -147,12 +146,6 @@ void FillImageWell(QWidget* well, const toolbox::IconRef& icon) {
 }
 
 } // namespace
-
-toolbox::IconRef EditorFamilyIcon(int16_t id) {
-    const QString path = QStringLiteral(":/icons/ZQKL_%1.svg").arg(id);
-    if (!QFile::exists(path)) return {};
-    return toolbox::IconRef(QIcon(path));
-}
 
 toolbox::IconRef ImageContentIcon(toolbox::OSType iconType) {
     // The editor's families are installed under these types on first use and stay installed.

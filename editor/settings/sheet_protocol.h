@@ -5,6 +5,7 @@
 // every change at once and puts the main window's title and menus back however it closes.
 // A sheet is its nib window plus a SettingsSheet table.
 
+#include "editor/core/editor_resources.h" // EditorFamilyIcon
 #include "toolbox/desktop/carbon_events.h"
 #include "toolbox/desktop/icons.h"
 #include "toolbox/desktop/ui_types.h"
@@ -43,9 +44,6 @@ inline constexpr int16_t kUtilitiesFamily = 137;
 inline constexpr toolbox::OSType kApplicationsImage = toolbox::FourCC("home"); // family 132
 inline constexpr toolbox::OSType kDeveloperImage = toolbox::FourCC("deva");    // family 135
 inline constexpr toolbox::OSType kUtilitiesImage = toolbox::FourCC("util");    // family 137
-
-// The editor's icon family id (one of the three above), or a null icon.
-toolbox::IconRef EditorFamilyIcon(int16_t id);
 
 // The icon SetImageContent shows for iconType: the editor's families for 'home', 'deva' and
 // 'util' (installed under ('ZQKO', 'appi'), ('ZQKO', 'deva'), ('ZQKO', 'util')), the system

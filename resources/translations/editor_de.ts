@@ -34,20 +34,28 @@
 <context>
     <name>MainMenu</name>
     <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
         <source>Velquin</source>
         <translation>Velquin</translation>
     </message>
     <message>
-        <source>List</source>
-        <translation>Liste</translation>
+        <source>&amp;List</source>
+        <translation>&amp;Liste</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Bearbeiten</translation>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-        <source>Modules</source>
-        <translation>Module</translation>
+        <source>&amp;Modules</source>
+        <translation>&amp;Module</translation>
     </message>
     <message>
         <source>Open Folder</source>
@@ -70,16 +78,16 @@
         <translation>Volumes durchsuchen</translation>
     </message>
     <message>
-        <source>Launcher</source>
-        <translation>Starter</translation>
+        <source>La&amp;uncher</source>
+        <translation>&amp;Starter</translation>
     </message>
     <message>
         <source>About Velquin Editor</source>
         <translation>Über Velquin Editor</translation>
     </message>
     <message>
-        <source>Options…</source>
-        <translation>Optionen …</translation>
+        <source>Preferences…</source>
+        <translation>Einstellungen …</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -638,6 +646,37 @@
     <message>
         <source>Option &amp;4</source>
         <translation>Option &amp;4</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>IconWindow</name>
+    <message>
+        <source>Menu Icon</source>
+        <translation>Menüsymbol</translation>
+    </message>
+    <message>
+        <source>Menu icon</source>
+        <translation>Menüsymbol</translation>
+    </message>
+    <message>
+        <source>The picture Velquin Menu shows in the tray. Paste a copied file here to use its icon.</source>
+        <translation>Das Bild, das Velquin Menu im Infobereich zeigt. Fügen Sie hier eine kopierte Datei ein, um ihr Symbol zu verwenden.</translation>
+    </message>
+    <message>
+        <source>Drop an item on the well, paste a copied one there, or choose one: Velquin Menu shows its icon. Hold Alt while dropping an icon file to use the pictures inside it.</source>
+        <translation>Legen Sie ein Objekt auf dem Feld ab, fügen Sie dort ein kopiertes ein oder wählen Sie eines aus: Velquin Menu zeigt sein Symbol. Halten Sie beim Ablegen einer Symboldatei Alt gedrückt, um die Bilder darin zu verwenden.</translation>
+    </message>
+    <message>
+        <source>&amp;Standard Icon</source>
+        <translation>&amp;Standardsymbol</translation>
+    </message>
+    <message>
+        <source>&amp;Choose…</source>
+        <translation>&amp;Auswählen…</translation>
     </message>
     <message>
         <source>Close</source>

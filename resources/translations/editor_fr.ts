@@ -34,20 +34,28 @@
 <context>
     <name>MainMenu</name>
     <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
         <source>Velquin</source>
         <translation>Velquin</translation>
     </message>
     <message>
-        <source>List</source>
-        <translation>Liste</translation>
+        <source>&amp;List</source>
+        <translation>&amp;Liste</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Édition</translation>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
     </message>
     <message>
-        <source>Modules</source>
-        <translation>Modules</translation>
+        <source>&amp;Modules</source>
+        <translation>&amp;Modules</translation>
     </message>
     <message>
         <source>Open Folder</source>
@@ -70,16 +78,16 @@
         <translation>Parcourir les volumes</translation>
     </message>
     <message>
-        <source>Launcher</source>
-        <translation>Lanceur</translation>
+        <source>La&amp;uncher</source>
+        <translation>Lan&amp;ceur</translation>
     </message>
     <message>
         <source>About Velquin Editor</source>
         <translation>À propos de Velquin Editor</translation>
     </message>
     <message>
-        <source>Options…</source>
-        <translation>Options…</translation>
+        <source>Preferences…</source>
+        <translation>Préférences…</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -638,6 +646,37 @@
     <message>
         <source>Option &amp;4</source>
         <translation>Option &amp;4</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>IconWindow</name>
+    <message>
+        <source>Menu Icon</source>
+        <translation>Icône du menu</translation>
+    </message>
+    <message>
+        <source>Menu icon</source>
+        <translation>Icône du menu</translation>
+    </message>
+    <message>
+        <source>The picture Velquin Menu shows in the tray. Paste a copied file here to use its icon.</source>
+        <translation>L’image que Velquin Menu affiche dans la zone de notification. Collez ici un fichier copié pour utiliser son icône.</translation>
+    </message>
+    <message>
+        <source>Drop an item on the well, paste a copied one there, or choose one: Velquin Menu shows its icon. Hold Alt while dropping an icon file to use the pictures inside it.</source>
+        <translation>Déposez un élément sur le cadre, collez-y un élément copié ou choisissez-en un : Velquin Menu affiche son icône. Maintenez Alt en déposant un fichier d’icônes pour utiliser les images qu’il contient.</translation>
+    </message>
+    <message>
+        <source>&amp;Standard Icon</source>
+        <translation>Icône &amp;standard</translation>
+    </message>
+    <message>
+        <source>&amp;Choose…</source>
+        <translation>&amp;Choisir…</translation>
     </message>
     <message>
         <source>Close</source>

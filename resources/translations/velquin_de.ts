@@ -235,5 +235,33 @@
         <source>Open Web Page</source>
         <translation>Webseite öffnen</translation>
     </message>
+    <message>
+        <source>Change Menu Icon</source>
+        <translation>Menüsymbol ändern</translation>
+    </message>
+    <message>
+        <source>Icon Err</source>
+        <translation>Dieses Objekt hat kein Bild, das als Menüsymbol dienen kann. Das Menüsymbol bleibt unverändert.</translation>
+    </message>
+    <message>
+        <source>Icon Save Err</source>
+        <translation>Das Menüsymbol konnte nicht geändert werden und bleibt daher unverändert. Prüfen Sie, ob in den Ordner ~/.local/share/velquin geschrieben werden kann, und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>search field</source>
+        <translation>Im Menü suchen</translation>
+    </message>
+    <message>
+        <source>search placeholder</source>
+        <translation>Zum Suchen tippen</translation>
+    </message>
+    <message>
+        <source>search more</source>
+        <translation>%1 weitere: Suche genauer eingeben</translation>
+    </message>
+    <message>
+        <source>search none</source>
+        <translation>Keine Treffer</translation>
+    </message>
 </context>
 </TS>

@@ -235,5 +235,33 @@
         <source>Open Web Page</source>
         <translation>Open Web Page</translation>
     </message>
+    <message>
+        <source>Change Menu Icon</source>
+        <translation>Change Menu Icon</translation>
+    </message>
+    <message>
+        <source>Icon Err</source>
+        <translation>This item has no picture that can become the menu icon. The menu icon is left as it was.</translation>
+    </message>
+    <message>
+        <source>Icon Save Err</source>
+        <translation>The menu icon could not be changed, so it is left as it was. Check that the folder ~/.local/share/velquin can be written to, then try again.</translation>
+    </message>
+    <message>
+        <source>search field</source>
+        <translation>Search the menu</translation>
+    </message>
+    <message>
+        <source>search placeholder</source>
+        <translation>Type to search</translation>
+    </message>
+    <message>
+        <source>search more</source>
+        <translation>%1 more: type more to narrow the list</translation>
+    </message>
+    <message>
+        <source>search none</source>
+        <translation>No matches</translation>
+    </message>
 </context>
 </TS>

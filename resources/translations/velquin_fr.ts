@@ -235,5 +235,33 @@
         <source>Open Web Page</source>
         <translation>Ouvrir une page web</translation>
     </message>
+    <message>
+        <source>Change Menu Icon</source>
+        <translation>Changer l’icône du menu</translation>
+    </message>
+    <message>
+        <source>Icon Err</source>
+        <translation>Cet élément n’a pas d’image pouvant servir d’icône du menu. L’icône du menu reste telle qu’elle était.</translation>
+    </message>
+    <message>
+        <source>Icon Save Err</source>
+        <translation>L’icône du menu n’a pas pu être changée ; elle reste telle qu’elle était. Vérifiez que le dossier ~/.local/share/velquin est accessible en écriture, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>search field</source>
+        <translation>Rechercher dans le menu</translation>
+    </message>
+    <message>
+        <source>search placeholder</source>
+        <translation>Tapez pour rechercher</translation>
+    </message>
+    <message>
+        <source>search more</source>
+        <translation>%1 de plus : précisez la recherche</translation>
+    </message>
+    <message>
+        <source>search none</source>
+        <translation>Aucun résultat</translation>
+    </message>
 </context>
 </TS>

@@ -280,6 +280,8 @@ TEST_F(MenuStates, CommandsOfWindowsNotBuiltStayDisabled) {
             EXPECT_FALSE(toolbox::IsMenuCommandEnabled(gMenuBar, c))
                 << toolbox::FourCCToString(c) << " " << when;
         EXPECT_TRUE(toolbox::IsMenuCommandEnabled(gMenuBar, "ADDI"_4cc)) << when;
+        // The menu icon sheet is built: its item is enabled with the others.
+        EXPECT_TRUE(toolbox::IsMenuCommandEnabled(gMenuBar, "AMOD"_4cc)) << when;
     };
     expectDisabled("at start-up");
     Command("ABOT");

@@ -9,6 +9,7 @@
 #include "editor/core/modules.h"
 #include "editor/core/startup.h"
 #include "editor/settings/about_quit_alert.h"
+#include "editor/settings/icon_window.h"
 #include "editor/settings/menu_window.h"
 #include "editor/settings/option_window.h"
 #include "editor/settings/parent_window.h"
@@ -499,7 +500,7 @@ TEST_P(Closing, TitleAndMenusComeBackHoweverTheSheetCloses) {
     EXPECT_TRUE(menusEnabled());
     EXPECT_EQ(toolbox::GetWindowTitle(gMainWindow), title);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    for (QWidget* w2 : {gPrefWindow, gOptionWindow, gMenuWindow, gParentWindow})
+    for (QWidget* w2 : {gPrefWindow, gOptionWindow, gMenuWindow, gParentWindow, gIconWindow})
         EXPECT_EQ(w2, nullptr);
     // And it opens again.
     Command(w.open);
@@ -509,7 +510,7 @@ TEST_P(Closing, TitleAndMenusComeBackHoweverTheSheetCloses) {
 std::vector<CloseWay> AllCloseWays() {
     std::vector<CloseWay> ways;
     const std::pair<const char*, const char*> sheets[] = {
-        {"7MoD", "CLOS"}, {"pref", "CLOS"}, {"aMOD", "cLoS"}, {"7mod", "cmoV"}};
+        {"7MoD", "CLOS"}, {"pref", "CLOS"}, {"aMOD", "cLoS"}, {"7mod", "cmoV"}, {"AMOD", "clos"}};
     for (auto [open, close] : sheets)
         for (const char* how : {"button", "escape", "window manager"})
             ways.push_back({open, close, how});
@@ -523,7 +524,8 @@ TEST_F(Sheets, TheMainWindowTitleNamesTheSheet) {
     const std::pair<const char*, const char*> titles[] = {{"7MoD", "Browse Volumes Settings"},
                                                           {"pref", "Preferences"},
                                                           {"aMOD", "Velquin Menu Setting"},
-                                                          {"7mod", "Browse Volumes Settings"}};
+                                                          {"7mod", "Browse Volumes Settings"},
+                                                          {"AMOD", "Change Menu Icon"}};
     for (auto [command, title] : titles) {
         Command(command);
         EXPECT_EQ(toolbox::GetWindowTitle(gMainWindow), title) << command;
@@ -548,7 +550,7 @@ TEST_F(Sheets, AReopenedSheetShowsTheDiskNotTheLastWindow) {
 TEST_F(Sheets, EveryControlIsNamedReachableAndUnclippedInEveryLanguage) {
     for (const char* language : {"en", "fr", "de"}) {
         toolbox::InstallLocalization(QString::fromLatin1(language));
-        for (const char* command : {"7MoD", "pref", "aMOD", "7mod"}) {
+        for (const char* command : {"7MoD", "pref", "aMOD", "7mod", "AMOD"}) {
             Command(command);
             QWidget* sheet = QApplication::activeModalWidget();
             ASSERT_NE(sheet, nullptr) << command;
@@ -617,8 +619,9 @@ namespace {
 // Every window of the nib "main" in every language: its buttons and labels show their whole
 // text, and the menus' titles are translated.
 TEST_F(Sheets, EveryWindowOfTheNibFitsItsTranslatedTexts) {
-    const char* windows[] = {"MainWindow", "AboutBox",   "QuitWindow",   "AlertWindow",
-                             "PrefWindow", "MenuWindow", "OptionWindow", "ParentWindow"};
+    const char* windows[] = {"MainWindow",   "AboutBox",     "QuitWindow",
+                             "AlertWindow",  "PrefWindow",   "MenuWindow",
+                             "OptionWindow", "ParentWindow", "IconWindow"};
     for (const char* language : {"en", "fr", "de"}) {
         toolbox::InstallLocalization(QString::fromLatin1(language));
         for (const char* name : windows) {
@@ -645,7 +648,8 @@ TEST_F(Sheets, EveryWindowOfTheNibFitsItsTranslatedTexts) {
     QStringList titles;
     for (QAction* a : bar->actions())
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"Velquin", "Liste", "Bearbeiten", "Module", "Starter"}));
+    EXPECT_EQ(titles,
+              (QStringList{"&Datei", "&Liste", "&Bearbeiten", "&Module", "&Starter", "&Hilfe"}));
     delete bar;
     toolbox::InstallLocalization(QStringLiteral("en"));
 }

@@ -13,6 +13,7 @@
 #include <QMenu>
 
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 namespace menu_test {
@@ -198,6 +199,72 @@ TEST_F(BrowseVolumesTest, Layout) {
     // The special entries open their folders' contents; Home is the home folder.
     EXPECT_EQ(Labels(point(list, "menu07")).contains("Desktop>"), true);
     EXPECT_EQ(Labels(point(list, "menu09")), QStringList{"(item err)"});
+}
+
+// Pointing at Browse Volumes again reuses its entries, separators included, and shows what a
+// fresh filling shows, whatever moved between its parts.
+TEST_F(BrowseVolumesTest, PointingAgainRefillsInPlaceAsAFreshFillingWould) {
+    makeFolder(favorites());
+    makeFile(desktop() / "d.txt");
+    const fs::path projects = makeFolder(tempHome.home() / "Projects");
+    const fs::path plan = makeFile(tempHome.home() / "plan.txt");
+    writeModule("Browse Volumes Settings", {projects, kSeparator, plan});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}},
+        {"more on the Desktop",
+         [this] {
+             makeFolder(desktop() / "folder");
+             makeFile(desktop() / "e.txt");
+         }},
+        {"the list's separator moved",
+         [&] {
+             writeModule("Browse Volumes Settings", {projects, plan, kSeparator, projects});
+         }},
+        {"no Recent Items, no Home",
+         [this] {
+             writeBrowse({{common::kShowHome, 0}}, false);
+         }},
+        {"the Desktop's contents off",
+         [this] {
+             writeBrowse({{common::kShowDesktopContents, 0}});
+         }},
+        {"everything back", [this] { writeBrowse({}); }},
+    };
+    QMenu* top = openStatusMenu();
+    QMenu* list = point(top, "menu01");
+    ASSERT_TRUE(list);
+    QAction* first = menu::ItemAt(list, 1);
+    toolbox::FSSpec desk;
+    ASSERT_EQ(toolbox::FSSpecFromPath(desktop().string(), desk), toolbox::noErr);
+    for (const Step& s : steps) {
+        s.change();
+        menu::InitPreferences();
+        ASSERT_EQ(point(top, "menu01"), list) << s.what;
+        std::unique_ptr<QMenu> fresh(menu::NewMenu(nullptr, 1));
+        menu::AddItemsToSubMenu(desk, fresh.get(), true, false);
+        ASSERT_EQ(Labels(list), Labels(fresh.get())) << s.what;
+        for (int i = 1; i <= menu::CountItems(fresh.get()); ++i) {
+            QAction* a = menu::ItemAt(list, i);
+            QAction* b = menu::ItemAt(fresh.get(), i);
+            EXPECT_EQ(menu::ItemName(a), menu::ItemName(b)) << s.what << " " << i;
+            EXPECT_EQ(menu::ItemVRef(a), menu::ItemVRef(b)) << s.what << " " << i;
+            EXPECT_EQ(menu::ItemCommand(a), menu::ItemCommand(b)) << s.what << " " << i;
+            EXPECT_EQ(a->icon().isNull(), b->icon().isNull()) << s.what << " " << i;
+        }
+        EXPECT_EQ(menu::ItemAt(list, 1), first) << s.what << ": the first entry was reused";
+        EXPECT_EQ(list->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(),
+                  fresh->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size())
+            << s.what << ": no submenu left behind";
+    }
+    // A reused entry's submenu opens its own folder.
+    EXPECT_EQ(Labels(point(list, "Projects")), QStringList{"(item err)"});
+    choose(list, "plan.txt");
+    ASSERT_EQ(finder->events().size(), 1u);
+    EXPECT_EQ(DirectObjectPath(finder->events()[0].event), plan.string());
 }
 
 TEST_F(BrowseVolumesTest, EndsWithItsLastEntryWhenTheDesktopShowsNothing) {

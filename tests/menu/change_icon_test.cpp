@@ -94,4 +94,24 @@ TEST_F(ChangeIconTest, TheEventReloadsTheTrayImage) {
     EXPECT_TRUE(sendAndWait(bundled));
 }
 
+// The tray gets every size of the family up to 256 pixels: a screen scaled by two draws the
+// 32-pixel picture, not the 16-pixel one enlarged.
+TEST_F(ChangeIconTest, TheTrayIconCarriesTheFamilysSizes) {
+    const auto solid = [](int size, QColor colour) {
+        QImage img(size, size, QImage::Format_ARGB32);
+        img.fill(colour);
+        return img;
+    };
+    fs::path file = fs::path(toolbox::FolderPath(toolbox::kMenuIconFolderType)) / "KRV_Menu.icns";
+    toolbox::IconFamilyBytes family =
+        toolbox::EncodeIconFamily({solid(16, Qt::red), solid(32, Qt::blue), solid(512, Qt::green)});
+    velquin::testing::writeFile(file, std::string(family.begin(), family.end()));
+    ASSERT_TRUE(sendAndWait(solid(16, Qt::red)));
+    const QIcon icon = menu::theItem->icon();
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
+    const QImage sharp = icon.pixmap(QSize(16, 16), 2.0).toImage();
+    EXPECT_EQ(sharp.size(), QSize(32, 32));
+    EXPECT_EQ(sharp.pixel(16, 16), QColor(Qt::blue).rgb());
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "menu_test_support.h"
 
+#include "menu/folder_reads.h"
 #include "menu/menu_entries.h"
 #include "toolbox/files/files.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <unistd.h>
 
@@ -50,6 +52,8 @@ protected:
         scratch = pattern;
     }
     void TearDown() override {
+        menu::SetListingClock({});
+        menu::ForgetKeptListings();
         std::error_code ec;
         fs::remove_all(scratch, ec);
         MenuTest::TearDown();
@@ -226,6 +230,89 @@ TEST_F(LongListingTest, ARefillInPlaceShowsWhatAFreshFillShows) {
     // A reused folder entry's submenu opens the new folder's contents.
     makeFile(folder / "only/new.txt");
     EXPECT_EQ(Labels(point(refilled, "only")), QStringList{"new.txt"});
+}
+
+// A long folder pointed at again is read again only when it may have changed since; whatever
+// changed, the submenu shows what a new read of the folder shows.
+TEST_F(LongListingTest, ALongFolderIsReadAgainOnlyWhenItMayHaveChanged) {
+    writeBrowse({});
+    openStatusMenu();
+    const fs::path folder = makeFolder(scratch / "long");
+    for (std::size_t i = 0; i < menu::kKeptListingLength; ++i)
+        std::ofstream((folder / ("f" + std::to_string(10000 + i))).string());
+    makeFile(folder / ".hidden", "f10007\n");
+    makeFile(folder / ".dotfile");
+    // x.txt with Finder information that leaves it visible, and the bytes of a sidecar that
+    // makes a file invisible.
+    auto spec = [](const fs::path& p) {
+        toolbox::FSSpec s;
+        EXPECT_EQ(toolbox::FSSpecFromPath(p.string(), s), toolbox::noErr);
+        return s;
+    };
+    makeFile(folder / "x.txt");
+    toolbox::FInfo info;
+    ASSERT_EQ(toolbox::FSpSetFInfo(spec(folder / "x.txt"), info), toolbox::noErr);
+    makeFile(scratch / "model");
+    info.fdFlags = toolbox::kIsInvisible;
+    ASSERT_EQ(toolbox::FSpSetFInfo(spec(scratch / "model"), info), toolbox::noErr);
+    const std::string invisible = velquin::testing::readFile(scratch / "._model");
+    ASSERT_FALSE(invisible.empty());
+    // Written in place: the folder itself does not change.
+    auto overwrite = [](const fs::path& p, const std::string& bytes) {
+        std::ofstream out(p.string(), std::ios::binary | std::ios::trunc);
+        out << bytes;
+    };
+    // Every listing read now counts as settled.
+    menu::SetListingClock([] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        now.tv_sec += 60;
+        return now;
+    });
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool readAgain;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, false},
+        {"a file added", [&] { makeFile(folder / "new.txt"); }, true},
+        {"nothing changed since", [] {}, false},
+        {"a file removed", [&] { fs::remove(folder / "f10005"); }, true},
+        {"a file renamed", [&] { fs::rename(folder / "f10006", folder / "renamed"); }, true},
+        {".hidden written in place", [&] { overwrite(folder / ".hidden", "f10007\nf10008\n"); },
+         true},
+        {"a sidecar made invisible in place", [&] { overwrite(folder / "._x.txt", invisible); },
+         false},
+        {"invisible items shown",
+         [&] {
+             writeBrowse({{common::kShowInvisibleItems, 1}});
+             menu::InitPreferences();
+         },
+         false},
+    };
+    list(folder);
+    for (const Step& s : steps) {
+        s.change();
+        const int reads = menu::FolderReadCount();
+        const QStringList labels = Labels(list(folder));
+        EXPECT_EQ(menu::FolderReadCount() > reads, s.readAgain) << s.what;
+        menu::ForgetKeptListings();
+        EXPECT_EQ(labels, Labels(list(folder))) << s.what;
+    }
+    const QStringList last = Labels(listed.get());
+    EXPECT_TRUE(last.contains("new.txt") && last.contains("renamed") && last.contains(".dotfile"));
+    EXPECT_FALSE(last.contains("f10005") || last.contains("f10006"));
+
+    // Just changed by the real clock: read at each pointing until it has settled.
+    menu::SetListingClock({});
+    writeBrowse({});
+    menu::InitPreferences();
+    makeFile(folder / "newer.txt");
+    const int reads = menu::FolderReadCount();
+    list(folder);
+    EXPECT_TRUE(Labels(list(folder)).contains("newer.txt"));
+    EXPECT_EQ(menu::FolderReadCount(), reads + 2);
 }
 
 class TypeAheadTest : public MenuTest {

@@ -10,8 +10,11 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <filesystem>
 #include <map>
 #include <random>
+
+#include <sys/stat.h>
 
 using namespace toolbox;
 using velquin::testing::HomeTest;
@@ -158,9 +161,17 @@ TEST_F(IconFamilyTest, AnIconBecomesAFamilyOfItsSizes) {
     icon.addPixmap(QPixmap::fromImage(Probe(128)));
     IconFamilyBytes family;
     ASSERT_EQ(IconRefToIconFamily(IconRef(icon), kSelectorAllAvailableData, family), noErr);
-    // Every standard size up to the largest, none above it.
-    EXPECT_EQ(ElementTypes(family), (std::vector<std::string>{"is32", "s8mk", "il32", "l8mk",
-                                                              "ih32", "h8mk", "icp6", "ic07"}));
+    // The usual sizes, each asked of the icon (the larger ones from its largest image).
+    EXPECT_EQ(ElementTypes(family),
+              (std::vector<std::string>{"is32", "s8mk", "il32", "l8mk", "ic07", "ic08", "ic09"}));
+    // Another standard size the icon holds is kept as well.
+    QIcon withOwnSizes = icon;
+    withOwnSizes.addPixmap(QPixmap::fromImage(Probe(48)));
+    withOwnSizes.addPixmap(QPixmap::fromImage(Probe(1024)));
+    ASSERT_EQ(IconRefToIconFamily(IconRef(withOwnSizes), kSelectorAllAvailableData, family), noErr);
+    EXPECT_EQ(ElementTypes(family),
+              (std::vector<std::string>{"is32", "s8mk", "il32", "l8mk", "ih32", "h8mk", "ic07",
+                                        "ic08", "ic09", "ic10"}));
 
     QIcon scalable(QStringLiteral(":/icons/fldr.svg"));
     ASSERT_EQ(IconRefToIconFamily(IconRef(scalable), kSelectorAllAvailableData, family), noErr);
@@ -206,6 +217,37 @@ TEST_F(IconFamilyTest, FilesRoundTripAndBadInputIsRefused) {
     FSSpec blocked;
     EXPECT_NE(FSSpecFromPath((tempHome.home() / "blocker" / "x.icns").string(), blocked), noErr);
     EXPECT_NE(WriteIconFile(family, blocked), noErr);
+}
+
+// A file is read as a family only when it is a regular file starting with the family's magic
+// and a length within bounds: a large file of another kind is refused after its first bytes,
+// a FIFO without waiting for a writer.
+TEST_F(IconFamilyTest, OnlyARegularFileWithTheFamilysHeaderIsRead) {
+    namespace fs = std::filesystem;
+    const fs::path folder = tempHome.home() / "chosen";
+    fs::create_directories(folder);
+    const auto sized = [&](const char* name, std::string head, std::uintmax_t size) {
+        const fs::path p = velquin::testing::writeFile(folder / name, head);
+        fs::resize_file(p, size);
+        return p;
+    };
+    const std::string hugeDeclared("icns\x7F\xFF\xFF\xFF", 8);
+    const fs::path fifo = folder / "pipe.icns";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<fs::path, OSErr> cases[] = {
+        {sized("film.icns", "RIFF....AVI ", std::uintmax_t(4) << 30), paramErr},
+        {sized("claims.icns", hugeDeclared, 64), paramErr},
+        {sized("big.icns", std::string("icns\0\0\0\x10", 8), kMaxIconFileSize + 1), memFullErr},
+        {sized("short.icns", "icn", 3), paramErr},
+        {fifo, ioErr},
+    };
+    for (const auto& [path, expected] : cases) {
+        FSSpec spec;
+        ASSERT_EQ(FSSpecFromPath(path.string(), spec), noErr) << path;
+        IconFamilyBytes read{1, 2, 3};
+        EXPECT_EQ(ReadIconFile(spec, read), expected) << path;
+        EXPECT_TRUE(read.empty()) << path;
+    }
 }
 
 } // namespace

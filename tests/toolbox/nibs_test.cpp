@@ -422,6 +422,7 @@ TEST_F(MenuTest, ItemsAreFoundByCommandAndCountedByPosition) {
         {"DELI", 1, "listMenu", 4},   {"SAVE", 1, "listMenu", 5},
         {"SAVE", 2, "moduleMenu", 3}, {"WMOD", 1, "plainSubmenu", 1},
         {"LMOD", 1, "moduleMenu", 1}, {"LMoD", 1, "launcherSubmenu", 1},
+        {"PLNS", 1, "moduleMenu", 2}, // an ordinary submenu's entry
     };
     for (const Case& c : cases) {
         MenuRef menu = nullptr;
@@ -474,6 +475,24 @@ TEST_F(MenuTest, EnablingByPositionAndTheWholeMenu) {
     EXPECT_FALSE(IsMenuItemEnabled(listMenu, 42));
 }
 
+// An item's own key first, then the desktop's keys for a standard action, each once.
+TEST_F(MenuTest, StandardKeysFollowTheItemsOwnKey) {
+    const QList<QKeySequence> copyKeys = QKeySequence::keyBindings(QKeySequence::Copy);
+    ASSERT_FALSE(copyKeys.isEmpty()) << "every desktop has a key for Copy";
+    ASSERT_EQ(SetMenuItemCommandKey(listMenu, 1, ';'), noErr);
+    ASSERT_EQ(AddMenuItemStandardKeys(listMenu, 1, QKeySequence::Copy), noErr);
+    ASSERT_EQ(AddMenuItemStandardKeys(listMenu, 1, QKeySequence::Copy), noErr);
+    EXPECT_EQ(Item(listMenu, 1)->shortcuts(),
+              QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Semicolon)} + copyKeys);
+
+    // A key the item has already is not added again.
+    ASSERT_EQ(SetMenuItemCommandKey(listMenu, 2, 'C'), noErr);
+    ASSERT_EQ(AddMenuItemStandardKeys(listMenu, 2, QKeySequence::Copy), noErr);
+    EXPECT_EQ(Item(listMenu, 2)->shortcuts().count(QKeySequence(Qt::CTRL | Qt::Key_C)), 1);
+
+    EXPECT_EQ(AddMenuItemStandardKeys(listMenu, 42, QKeySequence::Copy), menuItemNotFoundErr);
+}
+
 TEST_F(MenuTest, MenuCommandsGoToTheWindowHoldingTheMenuBar) {
     Record();
     Item(listMenu, 1)->trigger();
@@ -511,7 +530,7 @@ TEST_F(MenuTest, ChoosableSubmenuParentsSendTheirOwnCommand) {
     EXPECT_EQ(Commands(), std::vector<MenuCommand>{FourCC("LMOD")});
     EXPECT_FALSE(moduleMenu->isVisible()) << "choosing closes the menu";
 
-    // An ordinary submenu parent only opens its submenu.
+    // An ordinary submenu parent only opens its submenu, though it carries a command.
     moduleMenu->popup(QPoint(10, 10));
     QTest::mouseClick(moduleMenu, Qt::LeftButton, {}, moduleMenu->actionGeometry(plain).center());
     EXPECT_EQ(Commands().size(), 1u);

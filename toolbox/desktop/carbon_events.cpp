@@ -358,12 +358,11 @@ void WireMenu(QMenu* menu, QPointer<QWidget> formRoot) {
     for (QAction* action : menu->actions()) {
         QMenu* sub = action->menu();
         if (!sub) continue;
-        // A submenu marked choosable in the form: its entry sends the submenu's command.
-        if (sub->property(kChoosableProperty).toBool()) {
-            if (MenuCommand cmd = CommandOf(sub); cmd && !CommandOf(action))
-                SetCommandProperty(action, cmd);
-            MakeChoosable(menu, action, true);
-        }
+        // A submenu's command is its entry's; marked choosable in the form, choosing the
+        // entry sends it.
+        if (MenuCommand cmd = CommandOf(sub); cmd && !CommandOf(action))
+            SetCommandProperty(action, cmd);
+        if (sub->property(kChoosableProperty).toBool()) MakeChoosable(menu, action, true);
         WireObject(action, formRoot);
     }
 }

@@ -262,24 +262,18 @@ OSErr IconRefToIconFamily(const IconRef& icon, IconSelectorValue /*whichIcons*/,
     outFamily.clear();
     if (icon.isNull()) return noSuchIconErr;
     const QIcon& q = icon.icon();
-    QList<QSize> available = q.availableSizes();
-    int largest = 0;
-    for (const QSize& s : available)
-        largest = std::max({largest, s.width(), s.height()});
-
+    // The sizes a family usually carries, and any other standard size the icon holds itself.
+    // Each is asked of the icon at its own size, so that a scalable or theme icon is drawn
+    // for it (small sizes stay sharp) and a set of images gives its nearest one.
+    std::vector<int> sizes{16, 32, 128, 256, 512};
+    for (const QSize& s : q.availableSizes())
+        if (s.width() == s.height() && KindIndexForSize(s.width()) >= 0 &&
+            std::find(sizes.begin(), sizes.end(), s.width()) == sizes.end())
+            sizes.push_back(s.width());
     std::vector<QImage> images;
-    if (largest == 0) {
-        // Scalable or theme icons: the sizes a family usually carries.
-        for (int s : {16, 32, 128, 256, 512})
-            images.push_back(q.pixmap(QSize(s, s), 1.0).toImage());
-    } else {
-        // Every standard size the icon can give without enlarging its largest image.
-        for (const ElementKind& kind : kElementKinds) {
-            if (kind.size > largest) break;
-            QImage img = q.pixmap(QSize(kind.size, kind.size), 1.0).toImage();
-            if (!img.isNull()) images.push_back(ToSquare(img, kind.size));
-        }
-        if (images.empty()) images.push_back(q.pixmap(QSize(largest, largest), 1.0).toImage());
+    for (int s : sizes) {
+        QImage img = q.pixmap(QSize(s, s), 1.0).toImage();
+        if (!img.isNull()) images.push_back(ToSquare(img, s));
     }
     outFamily = EncodeIconFamily(images);
     return outFamily.empty() ? noSuchIconErr : noErr;
@@ -294,9 +288,14 @@ OSErr ReadIconFile(const FSSpec& file, IconFamilyBytes& outFamily) {
     outFamily.clear();
     std::string path;
     if (OSErr err = PathFromFSSpec(file, path); err != noErr) return err;
+    // The header first: a file that is not a family (a video chosen by mistake, say) is never
+    // read whole.
     std::vector<uint8_t> bytes;
-    if (OSErr err = ReadRegularFile(path, kMaxIconFileSize, bytes); err != noErr) return err;
+    if (!ReadRegularFileStart(path, 8, bytes)) return ioErr;
     uint32_t declared = 0;
+    if (!ReadFamilyHeader(bytes, declared) || declared < 8 || declared > kMaxIconFileSize)
+        return paramErr;
+    if (OSErr err = ReadRegularFile(path, kMaxIconFileSize, bytes); err != noErr) return err;
     if (!ReadFamilyHeader(bytes, declared)) return paramErr;
     outFamily = std::move(bytes);
     return noErr;

@@ -35,8 +35,10 @@ QIcon IconFromIconFamily(std::span<const uint8_t> family);
 // are null are skipped. An empty result means nothing could be encoded.
 IconFamilyBytes EncodeIconFamily(const std::vector<QImage>& images);
 
-// The family of an icon: every size the icon holds (QIcon::availableSizes), or for scalable
-// and theme icons the sizes 16, 32, 128, 256 and 512. noSuchIconErr for a null icon.
+// The family of an icon: the usual sizes 16, 32, 128, 256 and 512, and any other standard
+// size the icon holds itself (QIcon::availableSizes). Each size is asked of the icon, so a
+// scalable or theme icon is drawn at it; a set of images gives its nearest image, scaled.
+// noSuchIconErr for a null icon.
 OSErr IconRefToIconFamily(const IconRef& icon, IconSelectorValue whichIcons,
                           IconFamilyBytes& outFamily);
 
@@ -44,7 +46,10 @@ OSErr IconRefToIconFamily(const IconRef& icon, IconSelectorValue whichIcons,
 // no type and creator when it is missing). paramErr for bytes that are not a family.
 [[nodiscard]] OSErr WriteIconFile(const IconFamilyBytes& family, const FSSpec& file);
 // Icon files are read only when they are regular files of at most kMaxIconFileSize bytes (an
-// icon family with every size up to 1024 pixels is a few MiB); memFullErr for a larger one.
+// icon family with every size up to 1024 pixels is a few MiB) that start with the family's
+// magic and a length within that bound; memFullErr for a larger file, paramErr for one that
+// is not a family (nothing of it is read beyond its first 8 bytes), ioErr for anything that
+// is not a regular file.
 inline constexpr std::size_t kMaxIconFileSize = std::size_t(16) << 20;
 OSErr ReadIconFile(const FSSpec& file, IconFamilyBytes& outFamily);
 

@@ -219,6 +219,16 @@ OSStatus SetMenuItemCommandKey(MenuRef menu, MenuItemIndex index, char character
     return noErr;
 }
 
+OSStatus AddMenuItemStandardKeys(MenuRef menu, MenuItemIndex index, QKeySequence::StandardKey key) {
+    QAction* a = ActionAt(menu, index);
+    if (!a) return menuItemNotFoundErr;
+    QList<QKeySequence> keys = a->shortcuts();
+    for (const QKeySequence& k : QKeySequence::keyBindings(key))
+        if (!k.isEmpty() && !keys.contains(k)) keys.append(k);
+    a->setShortcuts(keys);
+    return noErr;
+}
+
 MenuRef GetMenuItemHierarchicalMenu(MenuRef menu, MenuItemIndex index) {
     QAction* a = ActionAt(menu, index);
     return a ? a->menu() : nullptr;

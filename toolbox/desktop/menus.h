@@ -6,15 +6,19 @@
 // A menu disabled as a whole sends no command from any of its items, keyboard shortcuts
 // included, whatever the items' own state.
 //
+// A QMenu in a nib with a "command" property gives that command to its entry in the parent
+// menu, so the entry is found by command like any item.
+//
 // Choosable submenu parents: Qt opens a submenu when its entry is clicked and never triggers
 // the entry itself. A menu marked choosable (SetMenuItemSubmenuParentChoosable, or the
-// dynamic property submenuParentChoosable (bool) on a QMenu in a nib, whose own "command"
-// property then gives the entry's command) gets an event filter on the menu that shows the
-// entry: releasing the left button on the entry, or pressing Return/Enter while it is the
-// active entry, triggers the entry's command and closes the menus. Pointing at the entry still
-// opens the submenu.
+// dynamic property submenuParentChoosable (bool) on a QMenu in a nib) gets an event filter on the
+// menu that shows the entry: releasing the left button on the entry, or pressing Return/Enter while
+// it is the active entry, triggers the entry's command and closes the menus. Pointing at the entry
+// still opens the submenu.
 
 #include "toolbox/desktop/ui_types.h"
+
+#include <QKeySequence>
 
 #include <cstdint>
 #include <string>
@@ -58,6 +62,9 @@ std::string GetMenuItemText(MenuRef menu, MenuItemIndex index);
 OSStatus SetMenuItemIcon(MenuRef menu, MenuItemIndex index, const QIcon& icon);
 // Keyboard shortcut Command(=Ctrl)+character, e.g. ';'.
 OSStatus SetMenuItemCommandKey(MenuRef menu, MenuItemIndex index, char character);
+// Adds the desktop's own keys for a standard action (none on some desktops) to the item's
+// shortcuts, after the ones it has; a key it already has is not added twice.
+OSStatus AddMenuItemStandardKeys(MenuRef menu, MenuItemIndex index, QKeySequence::StandardKey key);
 // The submenu of an item (nullptr when the item has none).
 MenuRef GetMenuItemHierarchicalMenu(MenuRef menu, MenuItemIndex index);
 // Makes the submenu entry at index choosable: choosing it sends the entry's command (set the
