@@ -1,19 +1,28 @@
-// The Applications submenu beside a bare Qt program doing the least the same work needs, in
-// one run:
+// The Applications submenu beside bare programs doing less of the same work, in one run:
 //
-//   Applications300      the Applications entry's submenu filled as the menu fills it: three
-//                        XDG application folders (the user's, a Flatpak export, the system's)
-//                        merged by desktop file id, 300 entries shown, 30 more left out
-//                        (NoDisplay, Hidden, another desktop's, a missing TryExec, shadowed
-//                        ids, mimeinfo.cache).
-//   BareApplications300  the same folders by hand: one readdir each, every desktop entry
-//                        read once for its Name and Icon, one QAction with a cached theme
-//                        icon per entry, sorted by name.
+//   Applications300/First   the Applications entry's submenu filled as the menu fills it the
+//                           first time: a new submenu, nothing read before. Three XDG
+//                           application folders (the user's, a Flatpak export, the system's)
+//                           merged by desktop file id, 300 entries shown, 30 more left out
+//                           (NoDisplay, Hidden, another desktop's, a missing TryExec, shadowed
+//                           ids, mimeinfo.cache).
+//   Applications300/Again   the same submenu filled again, as each later opening of the menu
+//                           does: the entries are reused, the files looked at, none re-read.
+//   FolderListing300        the menu's ordinary listing of the same three folders, each as a
+//                           plain folder (by file name order, every entry by its Name and Icon).
+//   BareApplications300     the same folders by hand: one readdir each, every desktop entry
+//                           read once and scanned in place for its Name and Icon (no
+//                           translation, no filter: 324 entries), one QAction with a cached
+//                           theme icon per entry, sorted by name.
+//   BareReaddirMenu300      one readdir of each folder and one QAction per desktop file, its
+//                           file name as label: no file read, no icon.
+//   Readdir300              the readdir of each folder alone.
 //
-// Goal: Applications300 within 1.5x of BareApplications300.
+// Goal: Applications300 within 1.5x of the bare listing.
 
 #include "menu/menu_entries.h"
 #include "menu/velquin.h"
+#include "toolbox/desktop/application_entries.h"
 #include "toolbox/files/files.h"
 
 #include <QAction>
@@ -30,6 +39,8 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -43,10 +54,23 @@ void Write(const fs::path& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
+// As installed applications' entries are: translated into some forty languages (about 4 KiB),
+// with an action group after the main one.
 std::string Entry(const std::string& name, const std::string& extra = "") {
-    return "[Desktop Entry]\nType=Application\nName=" + name + "\nGenericName=Tool\nComment=A " +
-           name + " for the bench\nExec=/usr/bin/" + name + " %U\nIcon=accessories-text-editor\n" +
-           "Categories=Utility;\n" + extra;
+    static const char* const kLanguages[] = {
+        "af", "ar", "be", "bg",    "ca", "cs", "da", "de", "el", "en_GB", "eo", "es", "et",   "eu",
+        "fa", "fi", "fr", "ga",    "gl", "he", "hr", "hu", "id", "it",    "ja", "ko", "lt",   "nb",
+        "nl", "pl", "pt", "pt_BR", "ro", "ru", "sk", "sl", "sr", "sv",    "tr", "uk", "zh_CN"};
+    std::string text = "[Desktop Entry]\nType=Application\nName=" + name +
+                       "\nGenericName=Tool\nComment=A " + name + " for the bench\nExec=/usr/bin/" +
+                       name + " %U\nIcon=accessories-text-editor\nCategories=Utility;\n" + extra;
+    for (const char* language : kLanguages) {
+        const std::string l = language;
+        text += "Name[" + l + "]=" + name + " (" + l + ")\nGenericName[" + l + "]=Tool (" + l +
+                ")\nComment[" + l + "]=A " + name + " for the bench, in " + l + "\nKeywords[" + l +
+                "]=tool;bench;" + l + ";\n";
+    }
+    return text + "\n[Desktop Action new-window]\nName=New Window\nExec=/usr/bin/" + name + "\n";
 }
 
 void MakeFixture() {
@@ -85,7 +109,13 @@ void ClearMenu(QMenu* menu) {
         delete sub;
 }
 
+bool FolderSpec(const fs::path& folder, toolbox::FSSpec& spec) {
+    return toolbox::FSSpecFromPath(folder.string(), spec) == toolbox::noErr;
+}
+
+// range(0): 1 fills a new submenu from nothing read, 0 fills the same submenu again.
 void Applications300(benchmark::State& state) {
+    const bool first = state.range(0) == 1;
     int16_t v = 0;
     int32_t dir = 0;
     toolbox::FSSpec apps;
@@ -95,13 +125,80 @@ void Applications300(benchmark::State& state) {
         state.SkipWithError("no Applications folder on this system");
         return;
     }
-    menu::LevelMenu submenu(2);
+    auto submenu = std::make_unique<menu::LevelMenu>(2);
+    menu::AddItemsToSubMenu(apps, submenu.get(), false, false);
     for (auto _ : state) {
-        menu::AddItemsToSubMenu(apps, &submenu, false, false);
-        benchmark::DoNotOptimize(submenu.actions().size());
+        if (first) {
+            submenu = std::make_unique<menu::LevelMenu>(2);
+            toolbox::ForgetApplicationEntries();
+        }
+        menu::AddItemsToSubMenu(apps, submenu.get(), false, false);
+        benchmark::DoNotOptimize(submenu->actions().size());
         QCoreApplication::processEvents();
     }
-    state.counters["entries"] = double(submenu.actions().size());
+    state.counters["entries"] = double(submenu->actions().size());
+}
+
+void FolderListing300(benchmark::State& state) {
+    std::vector<std::unique_ptr<menu::LevelMenu>> menus;
+    std::vector<toolbox::FSSpec> specs;
+    for (const fs::path& folder : gFolders) {
+        toolbox::FSSpec spec;
+        if (!FolderSpec(folder, spec)) {
+            state.SkipWithError("a folder cannot be named");
+            return;
+        }
+        specs.push_back(spec);
+        menus.push_back(std::make_unique<menu::LevelMenu>(2));
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < specs.size(); ++i)
+            menu::AddItemsToSubMenu(specs[i], menus[i].get(), false, false);
+        QCoreApplication::processEvents();
+    }
+    size_t entries = 0;
+    for (const auto& m : menus)
+        entries += size_t(m->actions().size());
+    state.counters["entries"] = double(entries);
+}
+
+// The desktop files of the folders, by one readdir each.
+template <typename Found> void ReadFolders(Found&& found) {
+    for (const fs::path& folder : gFolders) {
+        DIR* d = ::opendir(folder.c_str());
+        if (!d) continue;
+        while (dirent* e = ::readdir(d)) {
+            const std::string_view name = e->d_name;
+            if (name.size() > 8 && name.substr(name.size() - 8) == ".desktop") found(folder, name);
+        }
+        ::closedir(d);
+    }
+}
+
+void Readdir300(benchmark::State& state) {
+    size_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        ReadFolders([&](const fs::path&, std::string_view) { ++count; });
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["entries"] = double(count);
+}
+
+void BareReaddirMenu300(benchmark::State& state) {
+    QMenu menu;
+    for (auto _ : state) {
+        ClearMenu(&menu);
+        ReadFolders([&](const fs::path& folder, std::string_view name) {
+            auto* action =
+                new QAction(QString::fromUtf8(name.data(), qsizetype(name.size())), &menu);
+            action->setData(QString::fromStdString((folder / name).string()));
+            menu.addAction(action);
+        });
+        benchmark::DoNotOptimize(menu.actions().size());
+        QCoreApplication::processEvents();
+    }
+    state.counters["entries"] = double(menu.actions().size());
 }
 
 void BareApplications300(benchmark::State& state) {
@@ -125,9 +222,18 @@ void BareApplications300(benchmark::State& state) {
                 QFile f(path);
                 if (!f.open(QIODevice::ReadOnly)) continue;
                 Found item{file, QString(), path};
-                for (const QByteArray& line : f.readAll().split('\n')) {
-                    if (line.startsWith("Name=")) item.name = QString::fromUtf8(line.mid(5));
-                    if (line.startsWith("Icon=")) item.icon = QString::fromUtf8(line.mid(5));
+                // Line by line in place, up to the group after the main one.
+                const QByteArray bytes = f.readAll();
+                for (qsizetype at = 0; at < bytes.size();) {
+                    qsizetype end = bytes.indexOf('\n', at);
+                    if (end < 0) end = bytes.size();
+                    const QByteArrayView line(bytes.constData() + at, end - at);
+                    at = end + 1;
+                    if (line.startsWith("[") && line != "[Desktop Entry]") break;
+                    if (item.name.isEmpty() && line.startsWith("Name="))
+                        item.name = QString::fromUtf8(line.sliced(5));
+                    if (item.icon.isEmpty() && line.startsWith("Icon="))
+                        item.icon = QString::fromUtf8(line.sliced(5));
                 }
                 found.push_back(std::move(item));
             }
@@ -150,8 +256,16 @@ void BareApplications300(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(Applications300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Applications300)
+    ->ArgName("first")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(FolderListing300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BareApplications300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BareReaddirMenu300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Readdir300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -83,24 +83,54 @@ bool IsApplicationsFolder(const std::string& path) {
            PathFromDirID(v, dir, apps) == noErr && apps == path;
 }
 
+// The specification of a file of the Applications folder; the folders that hold them are
+// looked up once per listing, as there are only a few.
+class ApplicationSpecs {
+public:
+    bool specFor(const std::string& path, FSSpec& spec) {
+        const std::string folder = PathParent(path);
+        auto it = folders_.find(folder);
+        if (it == folders_.end()) {
+            std::pair<int16_t, int32_t> ids{0, 0};
+            if (DirIDFromPath(folder, ids.first, ids.second) != noErr) ids.second = 0;
+            it = folders_.emplace(folder, ids).first;
+        }
+        const std::string leaf = PathLeaf(path);
+        if (it->second.second == 0 || leaf.empty() || leaf.size() > 255) return false;
+        spec.vRefNum = it->second.first;
+        spec.parID = it->second.second;
+        spec.name.assign(leaf);
+        return true;
+    }
+
+private:
+    std::map<std::string, std::pair<int16_t, int32_t>> folders_;
+};
+
+// One entry of the Applications folder, from what its listing read: its Name and Icon, with
+// no further look at the file. The Shift listing keeps applications only.
+bool InsertApplicationEntry(QMenu* menu, const ApplicationEntry& app, const FSSpec& spec,
+                            bool appsOnly) {
+    if (appsOnly && app.isLink) return false;
+    QAction* entry = AppendEntry(menu, app.name);
+    SetItemCommand(entry, kMenuCommand);
+    if (gKeyRec[common::kShowMenuIcons]) {
+        IconRef icon;
+        if (GetApplicationEntryIcon(app, icon) == noErr) entry->setIcon(icon.icon());
+    }
+    SetItemLocation(entry, spec, true);
+    return true;
+}
+
 // The Applications folder: the applications the desktop shows, from every XDG application
 // folder, each by its own file.
 int ListApplicationsInto(QMenu* menu, bool appsOnly) {
     int added = 0;
-    ListedEntry listed;
+    ApplicationSpecs specs;
     for (const ApplicationEntry& app : ListApplicationEntries()) {
         FSSpec spec;
-        if (FSSpecFromPath(app.path, spec) != noErr) continue;
-        struct stat st {};
-        listed.path = app.path;
-        listed.isFolder = false;
-        listed.isSymlink = ::lstat(app.path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-        listed.hasSidecar = HasSidecar(app.path);
-        if (appsOnly) {
-            if (InsertItemToMenuWithShiftKey(menu, CountItems(menu) + 1, spec, false)) ++added;
-        } else if (PlainInsert(menu, spec, false, &listed)) {
+        if (specs.specFor(app.path, spec) && InsertApplicationEntry(menu, app, spec, appsOnly))
             ++added;
-        }
     }
     return added;
 }

@@ -13,17 +13,25 @@
 
 #include <QCursor>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <cstdio>
+#include <optional>
+
+// QtDBus's hook for the method calls a program receives, run before they are delivered. Its
+// declaration is in no public header; the function is exported by the library.
+void qDBusAddSpyHook(void (*hook)(const QDBusMessage&));
 
 namespace menu {
 
@@ -81,6 +89,51 @@ QWidget* MakeAnchor() {
     return anchor;
 }
 
+// Where a StatusNotifierItem host last said the item was activated, in the screen's own
+// pixels. Qt's item turns the host's Activate(x, y) into a plain activation without them, so
+// the call is looked at on its way in (just before it is delivered) and the place kept.
+struct Activation {
+    QPoint at;
+    QElapsedTimer since;
+};
+std::optional<Activation> gHostActivation;
+
+void NoteHostActivation(const QDBusMessage& call) {
+    if (call.type() != QDBusMessage::MethodCallMessage ||
+        call.path() != QLatin1String("/StatusNotifierItem") ||
+        call.interface() != QLatin1String("org.kde.StatusNotifierItem") ||
+        call.member() != QLatin1String("Activate"))
+        return;
+    const QVariantList args = call.arguments();
+    if (args.size() != 2 || args[0].typeId() != QMetaType::Int ||
+        args[1].typeId() != QMetaType::Int)
+        return;
+    gHostActivation = Activation{QPoint(args[0].toInt(), args[1].toInt()), {}};
+    gHostActivation->since.start();
+}
+
+// The place of the activation being handled, in Qt's coordinates: kept only for this one
+// activation, and only when it is on a screen.
+std::optional<QPoint> TakeHostActivationPlace() {
+    std::optional<Activation> activation = std::move(gHostActivation);
+    gHostActivation.reset();
+    // The call comes just before the activation it causes; an older one is another's.
+    constexpr qint64 kActivationDelayMs = 2000;
+    if (!activation || activation->since.elapsed() > kActivationDelayMs) return std::nullopt;
+    // Hosts that do not know where send the screen's corner: the pointer is as good a place
+    // there, and the right one everywhere else.
+    if (activation->at.isNull()) return std::nullopt;
+    // Qt keeps each screen's top-left corner and scales what lies right of and below it.
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect logical = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        const QRect native(logical.topLeft(), logical.size() * ratio);
+        if (native.contains(activation->at))
+            return logical.topLeft() + (activation->at - logical.topLeft()) / ratio;
+    }
+    return std::nullopt;
+}
+
 QMenu* PopupMenu() {
     if (gPopupMenu) return gPopupMenu;
     if (OnWayland()) gPopupAnchor = MakeAnchor();
@@ -112,16 +165,27 @@ void MakeTrayItem(const QString& busConnection) {
     if (!gStatusIcon.isNull()) theItem->setIcon(gStatusIcon);
     theItem->setToolTip(QStringLiteral("Velquin Menu"));
     theItem->setContextMenu(gStatusMenu);
+    static bool watchingActivations = false;
+    if (gTrayOverDBus && !watchingActivations) {
+        watchingActivations = true;
+        qDBusAddSpyHook(NoteHostActivation);
+    }
     // The primary click (an XEmbed tray's left button, a StatusNotifierItem host's Activate)
-    // opens the same whole menu as --popup does, as a menu-bar item opens on any click. It
-    // opens once the click has been handled: the button's release must not land on it. The
-    // tray's own context menu (the right button, a DBusMenu host) stays as it is.
+    // opens the same whole menu as --popup does, as a menu-bar item opens on any click: at
+    // the place the host gives, else at the pointer. It opens once the click has been
+    // handled: the button's release must not land on it. The tray's own context menu (the
+    // right button, a DBusMenu host) stays as it is.
     QObject::connect(theItem, &QSystemTrayIcon::activated, theItem,
                      [](QSystemTrayIcon::ActivationReason reason) {
                          if (reason != QSystemTrayIcon::Trigger) return;
+                         const std::optional<QPoint> at = TakeHostActivationPlace();
                          qCInfo(lcMenu) << "tray item activated";
-                         QTimer::singleShot(0, theItem, [] {
-                             if (!gStatusMenu->isVisible()) PopUpMenu();
+                         QTimer::singleShot(0, theItem, [at] {
+                             if (gStatusMenu->isVisible()) return;
+                             if (at && !OnWayland())
+                                 PopUpMenuAt(*at);
+                             else
+                                 PopUpMenu();
                          });
                      });
     theItem->show();
@@ -149,6 +213,12 @@ void TakeDownTrayItem() {
     gPopupMenu = nullptr;
     delete gPopupAnchor;
     gPopupAnchor = nullptr;
+}
+
+void PopUpMenuAt(const QPoint& at) {
+    QMenu* menu = PopupMenu();
+    if (menu->isVisible()) menu->hide();
+    menu->popup(at);
 }
 
 void PopUpMenu() {

@@ -126,6 +126,8 @@ void TakeDownTrayItem();
 // Opens the whole menu at the pointer (on Wayland, where a program cannot place a menu, as
 // the popup of a small window of its own).
 void PopUpMenu();
+// Opens it at a place on the screen (X11; on Wayland no program places its menus).
+void PopUpMenuAt(const QPoint& at);
 
 // ---- Menu construction (menu_construction.cpp) -----------------------------------------------
 

@@ -386,6 +386,11 @@ TEST_F(BrowseVolumesTest, ApplicationsMergesTheApplicationFolders) {
     writeFile(system / "applications/helper.desktop", app("Helper", "NoDisplay=true\n"));
     writeFile(system / "applications/mimeinfo.cache", "[MIME Cache]\n");
     writeFile(snap / "applications/game_game.desktop", app("Game", "OnlyShowIn=XFCE;\n"));
+    // Flatpak's exports are links to the application's own file: shown by its Name too.
+    const fs::path exported = writeFile(tempHome.root() / "app/paint/paint.desktop", app("Paint"));
+    fs::create_symlink(exported, snap / "applications/org.example.Paint.desktop");
+    writeFile(system / "applications/site.desktop",
+              "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org/\n");
     writeBrowse({{common::kShowDesktopContents, 0}});
     QMenu* list = point(openStatusMenu(), "menu01");
     ASSERT_TRUE(list);
@@ -393,8 +398,23 @@ TEST_F(BrowseVolumesTest, ApplicationsMergesTheApplicationFolders) {
     ASSERT_TRUE(apps);
     QStringList labels = Labels(apps);
     labels.sort();
-    EXPECT_EQ(labels, (QStringList{"Game", "My Editor", "My Tool", "Viewer"}))
+    EXPECT_EQ(labels, (QStringList{"Game", "My Editor", "My Tool", "Paint", "Site", "Viewer"}))
         << labels.join("|").toStdString();
+    // Opened again, after one entry changed: the change shows, the rest is as it was.
+    writeFile(system / "applications/viewer.desktop", app("Picture Viewer"));
+    labels = Labels(point(list, "menu08"));
+    labels.sort();
+    EXPECT_EQ(labels,
+              (QStringList{"Game", "My Editor", "My Tool", "Paint", "Picture Viewer", "Site"}));
+    // The top level's Shift listing keeps the applications: a location is no application.
+    QMenu* top = openStatusMenu();
+    input->setKeyModifiers(toolbox::shiftKey);
+    QMenu* onlyApps = point(top, "menu08");
+    input->setKeyModifiers(0);
+    ASSERT_TRUE(onlyApps);
+    labels = Labels(onlyApps);
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"Game", "My Editor", "My Tool", "Paint", "Picture Viewer"}));
     unsetenv("XDG_DATA_DIRS");
     unsetenv("XDG_CURRENT_DESKTOP");
 }

@@ -17,6 +17,7 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -69,14 +70,14 @@ protected:
     }
 
     // Under Xvfb, telling in its log when its menu pops up.
-    void startProgram(velquin::testing::RealProgram& program) {
-        QProcessEnvironment env;
+    void startProgram(velquin::testing::RealProgram& program,
+                      QProcessEnvironment env = QProcessEnvironment()) {
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velquin.menu.info=true"));
         program.start(QStringLiteral(VELQUIN_MENU_BINARY), {}, bus.address(), true, env);
     }
 
-    void startMenu() {
-        startProgram(program);
+    void startMenu(const QProcessEnvironment& env = QProcessEnvironment()) {
+        startProgram(program, env);
         ASSERT_TRUE(WaitFor([&] { return !watcher.registeredService.isEmpty(); }))
             << "no StatusNotifierItem registered";
         service = watcher.registeredService;
@@ -136,6 +137,9 @@ protected:
                 out << shown(c.label());
         return out;
     }
+
+    // Activates the item at two places; the menu opens at each.
+    void checkActivations(int scale);
 
     velquin::testing::PrivateBus bus{QLatin1String(kBus)};
     velquin::testing::FakeTrayWatcher watcher;
@@ -284,27 +288,48 @@ TEST_F(DBusMenuHostTest, AHundredThousandEntriesArriveAsGroupsAndEachEntryOpens)
     EXPECT_EQ(inside.last(), "f099999");
 }
 
-// A host's primary activation (a left click on the item) opens the whole menu, each time.
-TEST_F(DBusMenuHostTest, ActivateOpensTheMenu) {
+// A host's primary activation (a left click on the item) opens the whole menu, each time, at
+// the place the host gives in the screen's pixels (the pointer rests elsewhere); at a scale
+// factor of 2 that is half as far from the screen's corner in Qt's coordinates.
+TEST_F(DBusMenuHostTest, ActivateOpensTheMenuWhereTheHostSays) {
     velquin::testing::writeFile(tempHome.dataHome() / "velquin/Favorites/doc.txt", "x");
-    startMenu();
-    if (HasFatalFailure()) return;
-    auto popUps = [&] { return program.errors().count(QStringLiteral("menu popped up: ")); };
-    ASSERT_EQ(popUps(), 0);
-    for (int opening = 1; opening <= 2; ++opening) {
-        QDBusMessage activate = QDBusMessage::createMethodCall(
-            service, QStringLiteral("/StatusNotifierItem"),
-            QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
-        activate << 40 << 30;
-        QDBusMessage reply = bus.connection().call(activate);
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        EXPECT_TRUE(WaitFor([&] { return popUps() == opening; })) << program.errors().toStdString();
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        if (scale == 2) {
+            program.stop();
+            watcher.registeredService.clear();
+        }
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+        startMenu(env);
+        if (HasFatalFailure()) return;
+        checkActivations(scale);
     }
     const QRegularExpressionMatch shown =
         QRegularExpression(QStringLiteral("menu popped up: (\\d+) entries"))
             .match(program.errors());
     ASSERT_TRUE(shown.hasMatch());
     EXPECT_GE(shown.captured(1).toInt(), 3); // Applications, Browse Volumes, Favorites Items
+}
+
+void DBusMenuHostTest::checkActivations(int scale) {
+    // The log of the program before (at another scale) is still there.
+    auto popUps = [&] { return program.errors().count(QStringLiteral("menu popped up: ")); };
+    int opening = popUps();
+    const QPoint places[] = {{40, 30}, {300, 200}};
+    for (const QPoint& place : places) {
+        ++opening;
+        QDBusMessage activate = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/StatusNotifierItem"),
+            QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+        activate << place.x() << place.y();
+        QDBusMessage reply = bus.connection().call(activate);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return popUps() == opening; })) << program.errors().toStdString();
+        const QString at =
+            QStringLiteral("at QRect(%1,%2 ").arg(place.x() / scale).arg(place.y() / scale);
+        EXPECT_EQ(program.errors().count(at), 1) << program.errors().toStdString();
+    }
 }
 
 TEST_F(DBusMenuHostTest, ASecondMenuLeavesQuietlyWithoutATrayItem) {

@@ -5,10 +5,15 @@
 #include "toolbox/desktop/desktop_entry.h"
 
 #include "support/temp_home.h"
+#include "support/test_application.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QLocale>
+
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -77,6 +82,91 @@ TEST_F(ApplicationEntries, MergedByIdFirstFoundWinsWithoutWhatIsNotShown) {
             EXPECT_EQ(e.path, (user / "shadowed.desktop").string());
         }
     }
+}
+
+TEST_F(ApplicationEntries, EachEntryCarriesItsNameIconAndKind) {
+    using velquin::testing::writeFile;
+    velquin::testing::EnsureTestApplication();
+    // In the user's own application folder, so that the entries are trusted wherever looked at.
+    const std::string image = (tempHome.root() / "orange.png").string();
+    QImage orange(16, 16, QImage::Format_ARGB32);
+    orange.fill(QColor(255, 128, 0));
+    ASSERT_TRUE(orange.save(QString::fromStdString(image)));
+    writeFile(user / "tool.desktop", App("Tool", "Icon=" + image + "\n"));
+    writeFile(user / "nameless.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
+    writeFile(user / "site.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://a/\n");
+    writeFile(user / "boxed.desktop", App("Boxed", "Icon=" + image + "\n"));
+    writeFile(user / "._boxed.desktop", "Finder information"); // a sidecar, no entry
+    const fs::path exported = writeFile(tempHome.root() / "app/paint.desktop", App("Paint"));
+    fs::create_symlink(exported, user / "org.example.Paint.desktop");
+
+    struct Expected {
+        std::string id, name, iconName;
+        bool isLink, isSymlink, hasSidecar;
+    };
+    const std::vector<Expected> expected{
+        {"boxed.desktop", "Boxed", image, false, false, true},
+        {"nameless.desktop", "nameless.desktop", "", false, false, false},
+        {"org.example.Paint.desktop", "Paint", "", false, true, false},
+        {"site.desktop", "Site", "", true, false, false},
+        {"tool.desktop", "Tool", image, false, false, false},
+    };
+    const std::vector<ApplicationEntry> entries = ListApplicationEntries({user.string()});
+    ASSERT_EQ(entries.size(), expected.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ApplicationEntry& e = entries[i];
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(e.id, expected[i].id);
+        EXPECT_EQ(e.name, expected[i].name);
+        EXPECT_EQ(e.iconName, expected[i].iconName);
+        EXPECT_EQ(e.isLink, expected[i].isLink);
+        EXPECT_EQ(e.isSymlink, expected[i].isSymlink);
+        EXPECT_EQ(e.hasSidecar, expected[i].hasSidecar);
+        // The icon from what was read is the one the file itself shows.
+        IconRef fromEntry, fromFile;
+        ASSERT_EQ(GetApplicationEntryIcon(e, fromEntry), noErr);
+        ASSERT_EQ(GetIconRefFromPath(e.path, fromFile), noErr);
+        EXPECT_EQ(fromEntry.icon().cacheKey(), fromFile.icon().cacheKey());
+    }
+}
+
+TEST_F(ApplicationEntries, AListingAgainSeesEveryChangeOfAFile) {
+    using velquin::testing::writeFile;
+    const fs::path file = system / "app.desktop";
+    auto nameNow = [&]() -> std::string {
+        const auto entries = ListApplicationEntries({system.string()});
+        return entries.empty() ? "(none)" : entries.front().name;
+    };
+    writeFile(file, App("First", "Name[de]=Erste\n"));
+    EXPECT_EQ(nameNow(), "First");
+    EXPECT_EQ(nameNow(), "First");
+
+    // Rewritten in place to the same size, its modification time put back: still seen.
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    writeFile(file, App("Other", "Name[de]=Erste\n"));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    EXPECT_EQ(nameNow(), "Other");
+
+    // Replaced by a rename, as installers and editors do.
+    writeFile(system / "app.tmp", App("Third", "Name[de]=Dritte\n"));
+    fs::rename(system / "app.tmp", file);
+    EXPECT_EQ(nameNow(), "Third");
+
+    // Names follow the locale.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(nameNow(), "Dritte");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(nameNow(), "Third");
+    QLocale::setDefault(saved);
+
+    // Hidden since, then gone.
+    writeFile(file, App("Third", "Hidden=true\n"));
+    EXPECT_EQ(nameNow(), "(none)");
+    fs::remove(file);
+    EXPECT_EQ(nameNow(), "(none)");
 }
 
 TEST_F(ApplicationEntries, MissingFoldersGiveNothing) {

@@ -41,12 +41,14 @@ TEST(DesktopEntry, ExecLineGivesArgumentsAndProgramName) {
 }
 
 TEST(DesktopEntry, LocalisedKeysFollowTheMatchingOrder) {
-    auto entry = DesktopEntry::Parse("[Desktop Entry]\n"
-                                     "Name=Files\n"
-                                     "Name[fr]=Fichiers\n"
-                                     "Name[fr_CA]=Fichiers (Canada)\n"
-                                     "Name[sr@latin]=Datoteke\n"
-                                     "Name[de_DE]=Dateien\n");
+    const std::string text = "[Desktop Entry]\n"
+                             "Name=Files\n"
+                             "Name[fr]=Fichiers\n"
+                             "Name[fr_CA]=Fichiers (Canada)\n"
+                             "Name[sr@latin]=Datoteke\n"
+                             "Name[de_DE]=Dateien\n"
+                             "Icon=files\n";
+    auto entry = DesktopEntry::Parse(text);
     struct Case {
         const char* locale;
         const char* expected;
@@ -63,6 +65,12 @@ TEST(DesktopEntry, LocalisedKeysFollowTheMatchingOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         EXPECT_EQ(entry.localizedValue("Name", c.locale), c.expected);
+        // Keeping only the keys the locale looks at gives the same name, and nothing else.
+        const std::vector<std::string> keys = DesktopEntry::LocalizedKeys("Name", c.locale);
+        const std::vector<std::string_view> kept(keys.begin(), keys.end());
+        const DesktopEntry few = DesktopEntry::Parse(text, kept);
+        EXPECT_EQ(few.localizedValue("Name", c.locale), c.expected);
+        EXPECT_FALSE(few.value("Icon").has_value());
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,7 +81,14 @@ LocaleParts splitLocale(std::string_view locale) {
 
 } // namespace
 
-DesktopEntry DesktopEntry::Parse(std::string_view text) {
+namespace {
+// Whether key is one of keys (any key when there are none).
+bool KeyWanted(std::string_view key, std::span<const std::string_view> keys) {
+    return keys.empty() || std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+} // namespace
+
+DesktopEntry DesktopEntry::Parse(std::string_view text, std::span<const std::string_view> keys) {
     DesktopEntry entry;
     bool inMain = false;
     bool seenMain = false;
@@ -98,8 +107,9 @@ DesktopEntry DesktopEntry::Parse(std::string_view text) {
         if (!inMain) continue;
         auto eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        std::string key(trim(line.substr(0, eq)));
-        if (key.empty()) continue;
+        const std::string_view keyText = trim(line.substr(0, eq));
+        if (keyText.empty() || !KeyWanted(keyText, keys)) continue;
+        std::string key(keyText);
         // The first occurrence of a key wins.
         entry.values_.emplace(std::move(key), std::string(trim(line.substr(eq + 1))));
     }
@@ -107,12 +117,14 @@ DesktopEntry DesktopEntry::Parse(std::string_view text) {
     return entry;
 }
 
-OSErr DesktopEntry::Load(const std::string& path, DesktopEntry& entry) {
+OSErr DesktopEntry::Load(const std::string& path, DesktopEntry& entry,
+                         std::span<const std::string_view> keys) {
     std::vector<uint8_t> bytes;
     // Never a FIFO or a device, and nothing larger than a real desktop entry is read.
     if (OSErr err = ReadRegularFile(path, kMaxDesktopEntrySize, bytes); err != noErr)
         return err == memFullErr || err == ioErr ? err : fnfErr;
-    entry = Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    entry =
+        Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), keys);
     return noErr;
 }
 
@@ -122,8 +134,8 @@ std::optional<std::string> DesktopEntry::value(std::string_view key) const {
     return unescape(it->second);
 }
 
-std::optional<std::string> DesktopEntry::localizedValue(std::string_view key,
-                                                        std::string_view locale) const {
+std::vector<std::string> DesktopEntry::LocalizedKeys(std::string_view key,
+                                                     std::string_view locale) {
     std::string current;
     if (locale.empty()) {
         current = CurrentDesktopLocale();
@@ -138,11 +150,18 @@ std::optional<std::string> DesktopEntry::localizedValue(std::string_view key,
         if (!p.modifier.empty()) candidates.push_back(p.lang + "@" + p.modifier);
         candidates.push_back(p.lang);
     }
-    for (const auto& c : candidates) {
-        std::string k = std::string(key) + "[" + c + "]";
+    std::vector<std::string> keys;
+    for (const auto& c : candidates)
+        keys.push_back(std::string(key) + "[" + c + "]");
+    keys.emplace_back(key);
+    return keys;
+}
+
+std::optional<std::string> DesktopEntry::localizedValue(std::string_view key,
+                                                        std::string_view locale) const {
+    for (const std::string& k : LocalizedKeys(key, locale))
         if (auto v = value(k)) return v;
-    }
-    return value(key);
+    return std::nullopt;
 }
 
 bool DesktopEntry::boolValue(std::string_view key) const {

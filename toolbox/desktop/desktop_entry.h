@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +22,14 @@ class DesktopEntry {
 public:
     // Parses the text of a desktop entry. Lines that are neither groups, keys nor comments
     // are skipped; a file without a [Desktop Entry] group gives an entry that is not valid().
-    static DesktopEntry Parse(std::string_view text);
+    // With keys, only those keys are kept, as written ("Name", "Name[de]"): a reader that
+    // needs a few of them does not keep every translation of every key.
+    static DesktopEntry Parse(std::string_view text, std::span<const std::string_view> keys = {});
     // Reads and parses a regular file: fnfErr when it cannot be read, ioErr for a FIFO, a
     // device or anything else that is not a regular file (never waited on), memFullErr for a
     // file larger than kMaxDesktopEntrySize (not read at all).
-    static OSErr Load(const std::string& path, DesktopEntry& entry);
+    static OSErr Load(const std::string& path, DesktopEntry& entry,
+                      std::span<const std::string_view> keys = {});
 
     bool valid() const { return hasMainGroup_; }
     // A key of [Desktop Entry] with its string escapes (\s \n \t \r \\) undone.
@@ -34,6 +38,9 @@ public:
     // lang@MODIFIER, lang), then the plain key. An empty locale means the current one.
     std::optional<std::string> localizedValue(std::string_view key,
                                               std::string_view locale = {}) const;
+    // The keys localizedValue looks at, in its order (the plain key last).
+    static std::vector<std::string> LocalizedKeys(std::string_view key,
+                                                  std::string_view locale = {});
     bool boolValue(std::string_view key) const; // "true" only
 
     std::string type() const { return value("Type").value_or(std::string()); }

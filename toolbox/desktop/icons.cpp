@@ -229,19 +229,25 @@ bool IsVolumeRoot(const std::string& path, const struct stat& st) {
     return pst.st_dev != st.st_dev || pst.st_ino == st.st_ino;
 }
 
+// A desktop entry's own icon: the one it names, else its kind's.
+QIcon NamedDesktopEntryIcon(const std::string& name, bool isLink, bool isApplication) {
+    if (!name.empty()) {
+        QIcon icon = ThemeIcon(name);
+        if (!icon.isNull()) return icon;
+    }
+    if (isLink) return SystemIconFor(kInternetLocationHTTPIcon);
+    if (isApplication) return SystemIconFor(kGenericApplicationIcon);
+    return {};
+}
+
 QIcon DesktopEntryIcon(const std::string& path) {
     // An entry that is not trusted is a document and shows its type's icon, never the one
     // it names for itself.
     if (!IsTrustedDesktopEntry(path)) return {};
     DesktopEntry entry;
     if (DesktopEntry::Load(path, entry) != noErr || !entry.valid()) return {};
-    if (auto name = entry.value("Icon"); name && !name->empty()) {
-        QIcon icon = ThemeIcon(*name);
-        if (!icon.isNull()) return icon;
-    }
-    if (entry.isLink()) return SystemIconFor(kInternetLocationHTTPIcon);
-    if (entry.isApplication()) return SystemIconFor(kGenericApplicationIcon);
-    return {};
+    return NamedDesktopEntryIcon(entry.value("Icon").value_or(std::string()), entry.isLink(),
+                                 entry.isApplication());
 }
 
 QMimeType MimeTypeByName(const QString& path) {
@@ -354,6 +360,14 @@ OSErr GetIconRefForListedEntry(const std::string& path, bool isFolder, bool isSy
             (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)))
             icon = SystemIconFor(kGenericApplicationIcon);
     }
+    outIcon = IconRef(icon);
+    return icon.isNull() ? noSuchIconErr : noErr;
+}
+
+OSErr GetIconRefForDesktopEntryIcon(const std::string& iconName, bool isLink, IconRef& outIcon) {
+    std::lock_guard lock(gIconMutex);
+    EnsureIconTheme();
+    const QIcon icon = NamedDesktopEntryIcon(iconName, isLink, !isLink);
     outIcon = IconRef(icon);
     return icon.isNull() ? noSuchIconErr : noErr;
 }

@@ -75,6 +75,10 @@ OSErr GetIconRefFromPath(const std::string& path, IconRef& outIcon);
 // (and by its execute bits when the name tells nothing); anything else is GetIconRefFromPath.
 OSErr GetIconRefForListedEntry(const std::string& path, bool isFolder, bool isSymlink,
                                bool hasSidecar, IconRef& outIcon);
+// The icon of a trusted desktop entry already read, without a sidecar: its Icon value (a theme
+// name or an absolute image path) when the theme has it, else the generic application icon
+// (the Internet location icon for isLink). The same as GetIconRefFromPath for that file.
+OSErr GetIconRefForDesktopEntryIcon(const std::string& iconName, bool isLink, IconRef& outIcon);
 
 // The registry: an icon made from an icon family (bytes of an .icns file or 'icns'
 // resource) or an .icns file, kept under creator/type until unregistered. Registering again
