@@ -140,8 +140,9 @@ TEST_F(SearchFieldTest, TypingListsTheMatchesOfEveryListBestFirst) {
     };
     const Case cases[] = {
         // Curated lists first (Velquin, Open Document, the top level's own), then the
-        // applications, then the recent items; within a rank in that order.
-        {"te", {"Text notes.md", "Text Editor", "Terminal", "notes.txt"}},
+        // applications (in the order of their names), then the recent items; within a rank in
+        // that order.
+        {"te", {"Text notes.md", "Terminal", "Text Editor", "notes.txt"}},
         {"report", {"Report 2024.txt", "old report.odt"}},
         {"RESUME", {"Résumé.pdf"}},
         {"ed te", {"Text Editor"}},

@@ -72,8 +72,9 @@ TEST_F(ApplicationEntries, MergedByIdFirstFoundWinsWithoutWhatIsNotShown) {
     // A FIFO with a desktop entry's name is never opened.
     ASSERT_EQ(mkfifo((system / "pipe.desktop").c_str(), 0600), 0);
 
-    EXPECT_EQ(ids(), (std::vector<std::string>{"editor.desktop", "kde-konsole.desktop",
-                                               "mine.desktop", "not-kde.desktop",
+    // In the order of the names shown: Editor, K, Konsole, Mine, Paint, S, User copy, X.
+    EXPECT_EQ(ids(), (std::vector<std::string>{"editor.desktop", "not-kde.desktop",
+                                               "kde-konsole.desktop", "mine.desktop",
                                                "org.example.Paint.desktop", "sh-tool.desktop",
                                                "shadowed.desktop", "xfce-only.desktop"}));
     for (const ApplicationEntry& e :
@@ -82,6 +83,25 @@ TEST_F(ApplicationEntries, MergedByIdFirstFoundWinsWithoutWhatIsNotShown) {
             EXPECT_EQ(e.path, (user / "shadowed.desktop").string());
         }
     }
+}
+
+TEST_F(ApplicationEntries, ShownInTheOrderOfTheirNamesCaseAside) {
+    using velquin::testing::writeFile;
+    writeFile(system / "a-zeta.desktop", App("Zeta"));
+    writeFile(system / "org.example.Calculator.desktop", App("calculator"));
+    writeFile(system / "b-beta.desktop", App("Beta"));
+    writeFile(user / "z-again.desktop", App("Beta")); // equal names: by id
+    std::vector<std::string> names;
+    for (const ApplicationEntry& e : ListApplicationEntries({user.string(), system.string()}))
+        names.push_back(e.name + " " + e.id);
+    EXPECT_EQ(names, (std::vector<std::string>{"Beta b-beta.desktop", "Beta z-again.desktop",
+                                               "calculator org.example.Calculator.desktop",
+                                               "Zeta a-zeta.desktop"}));
+    // A listing made again (names kept) keeps the order.
+    names.clear();
+    for (const ApplicationEntry& e : ListApplicationEntries({user.string(), system.string()}))
+        names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Beta", "Beta", "calculator", "Zeta"}));
 }
 
 TEST_F(ApplicationEntries, EachEntryCarriesItsNameIconAndKind) {

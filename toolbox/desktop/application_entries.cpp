@@ -2,7 +2,10 @@
 
 #include "toolbox/desktop/desktop_entry.h"
 #include "toolbox/files/appledouble.h"
+#include "toolbox/files/display_order.h"
 #include "toolbox/files/files.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <span>
@@ -130,7 +134,8 @@ struct FileStamp {
 
 struct KeptEntry {
     FileStamp stamp;
-    EntrySummary summary; // listable false for a file that is no desktop entry
+    EntrySummary summary;                    // listable false for a file that is no desktop entry
+    std::optional<QCollatorSortKey> nameKey; // made when the entry is first listed
 };
 
 // The files of the last listing by path, and the locale their names were read in. Each
@@ -156,7 +161,7 @@ std::optional<EntrySummary> SummaryOf(const std::string& path, const struct stat
     DesktopEntry entry;
     if (DesktopEntry::Load(path, entry, keys.keys()) != noErr) return std::nullopt;
     EntrySummary summary = entry.valid() ? Summarize(entry) : EntrySummary();
-    fresh.insert_or_assign(path, KeptEntry{stamp, summary});
+    fresh.insert_or_assign(path, KeptEntry{stamp, summary, std::nullopt});
     return summary;
 }
 
@@ -241,18 +246,37 @@ std::vector<ApplicationEntry> ListApplicationEntries(const std::vector<std::stri
         gKeptLocale = locale;
     }
     const SummaryKeys keys;
+    const QCollator collator = DisplayCollator();
     std::unordered_map<std::string, KeptEntry> fresh;
     fresh.reserve(found.size());
-    std::vector<ApplicationEntry> out;
-    out.reserve(found.size());
+    std::vector<ApplicationEntry> listed;
+    std::vector<const QCollatorSortKey*> sortKeys; // into fresh, whose nodes stay put
+    listed.reserve(found.size());
+    sortKeys.reserve(found.size());
     for (auto& [id, file] : found) {
-        const std::optional<EntrySummary> summary =
-            SummaryOf(file.path, file.st, keys, gKept, fresh);
+        const std::string path = file.path;
+        const std::optional<EntrySummary> summary = SummaryOf(path, file.st, keys, gKept, fresh);
         if (!summary || !Shown(*summary, desktops)) continue;
-        std::string name = summary->name.empty() ? PathLeaf(file.path) : summary->name;
-        out.push_back({id, std::move(file.path), std::move(name), summary->iconName,
-                       summary->isLink, file.isSymlink, file.hasSidecar});
+        std::string name = summary->name.empty() ? PathLeaf(path) : summary->name;
+        KeptEntry& kept = fresh.at(path);
+        if (!kept.nameKey)
+            kept.nameKey = collator.sortKey(QString::fromUtf8(name.data(), qsizetype(name.size())));
+        sortKeys.push_back(&*kept.nameKey);
+        listed.push_back({id, std::move(file.path), std::move(name), summary->iconName,
+                          summary->isLink, file.isSymlink, file.hasSidecar});
     }
+
+    // Shown in the order of the names a user reads (as a folder listing is), not of the ids:
+    // "org.gnome.Calculator.desktop" is "Calculator". Equal names keep the order of their ids.
+    std::vector<std::size_t> order(listed.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return sortKeys[a]->compare(*sortKeys[b]) < 0;
+    });
+    std::vector<ApplicationEntry> out;
+    out.reserve(listed.size());
+    for (std::size_t i : order)
+        out.push_back(std::move(listed[i]));
     gKept = std::move(fresh);
     return out;
 }

@@ -23,7 +23,8 @@ struct ApplicationEntry {
 };
 
 // The entries of folders (most important first; ApplicationFolders() by default), one per
-// desktop file id, the first found winning, ordered by id. Files that are not desktop entries
+// desktop file id, the first found winning, in the order of their shown names (as a folder
+// listing sorts, case aside; equal names by id). Files that are not desktop entries
 // (mimeinfo.cache, a FIFO, a damaged or oversized file), and those ShownInMenus refuses, are
 // left out: a hidden entry of the user's hides the system's of the same id.
 //

@@ -6,11 +6,11 @@
 // index 1 is asked for.
 
 #include "toolbox/files/appledouble.h"
+#include "toolbox/files/display_order.h"
 #include "toolbox/files/files.h"
 #include "toolbox/files/logging.h"
 
 #include <QCollator>
-#include <QLocale>
 #include <QString>
 
 #include <algorithm>
@@ -66,14 +66,7 @@ struct Listing {
 
 // Sorts in place: case-insensitive, locale-aware collation, bytes breaking ties.
 void SortForDisplay(std::vector<FolderEntry>& entries) {
-    // The C locale collates by code point, case first; names are then shown with the
-    // language-neutral rules (which English uses) as file managers would.
-    QLocale locale;
-    if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator{locale};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-    collator.setIgnorePunctuation(false);
+    const QCollator collator = DisplayCollator();
     std::vector<QCollatorSortKey> keys;
     keys.reserve(entries.size());
     for (const FolderEntry& e : entries)
