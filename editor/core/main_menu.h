@@ -36,8 +36,7 @@ inline constexpr toolbox::MenuItemIndex kExportLauncherItem = 3; // 'BUI2'
 // The commands whose windows are not built yet. Their items stay disabled whatever else enables
 // the menus, so that no enabled item does nothing; a command leaves this list when its window
 // is built.
-inline constexpr toolbox::MenuCommand kCommandsNotBuilt[] = {toolbox::FourCC("NEWW"),
-                                                             toolbox::FourCC("AMOD")};
+inline constexpr toolbox::MenuCommand kCommandsNotBuilt[] = {toolbox::FourCC("AMOD")};
 
 constexpr bool IsCommandBuilt(toolbox::MenuCommand command) {
     return std::find(std::begin(kCommandsNotBuilt), std::end(kCommandsNotBuilt), command) ==

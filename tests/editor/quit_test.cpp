@@ -279,7 +279,10 @@ TEST_F(MenuStates, CommandsOfWindowsNotBuiltStayDisabled) {
         for (toolbox::MenuCommand c : main_menu::kCommandsNotBuilt)
             EXPECT_FALSE(toolbox::IsMenuCommandEnabled(gMenuBar, c))
                 << toolbox::FourCCToString(c) << " " << when;
-        EXPECT_TRUE(toolbox::IsMenuCommandEnabled(gMenuBar, "ADDI"_4cc)) << when;
+        // Built commands stay enabled beside them.
+        for (const char* built : {"ADDI", "NEWW"})
+            EXPECT_TRUE(toolbox::IsMenuCommandEnabled(gMenuBar, toolbox::FourCCFromString(built)))
+                << built << " " << when;
     };
     expectDisabled("at start-up");
     Command("ABOT");
