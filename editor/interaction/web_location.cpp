@@ -160,6 +160,9 @@ WebLocationDialog::WebLocationDialog(bool& addToList, QWidget* parent)
     gLastTryHeight = kCustomAreaHeight;
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(area, grid->rowCount(), 0, 1, grid->columnCount());
+    // No file type to choose: a location has its own.
+    for (const char* typeControl : {"fileTypeLabel", "fileTypeCombo"})
+        if (auto* control = findChild<QWidget*>(QLatin1String(typeControl))) control->hide();
 
     connect(kinds, &QButtonGroup::idClicked, this, [this](int id) { ChooseKind(int16_t(id)); });
     connect(addToList_, &QCheckBox::toggled, this,
@@ -177,6 +180,12 @@ void WebLocationDialog::ChooseKind(int16_t kind) {
     selectFile(proposed);
     auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (name && name->text() != proposed) name->setText(proposed);
+}
+
+void WebLocationDialog::showEvent(QShowEvent* event) {
+    QFileDialog::showEvent(event);
+    // The name is proposed; the address is what the user has to type.
+    address_->setFocus();
 }
 
 void WebLocationDialog::accept() {

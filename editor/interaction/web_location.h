@@ -63,6 +63,9 @@ public slots:
     // Builds gWebName from the address field, then lets the dialog confirm the name.
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // A kind was chosen: it is remembered and the proposed name follows it.
     void ChooseKind(int16_t kind);

@@ -408,6 +408,8 @@ TEST_F(WebLocation, TheControlsSpeakEveryLanguageWithAKeyboardPath) {
             const auto [at, fresh] = taken.emplace(m, text);
             EXPECT_TRUE(fresh) << text.toStdString() << " and " << at->second.toStdString();
         }
+        auto* typeChoice = dialog.findChild<QWidget*>(QStringLiteral("fileTypeCombo"));
+        EXPECT_TRUE(typeChoice && !typeChoice->isVisible()) << "a location has no type to choose";
         EXPECT_TRUE(dialog.addToListBox()->isChecked());
         dialog.addToListBox()->click();
         EXPECT_FALSE(flag);
