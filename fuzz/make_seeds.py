@@ -5,6 +5,7 @@ Usage: fuzz/make_seeds.py  (rewrites fuzz/corpus/appledouble, fuzz/corpus/resour
 fuzz/corpus/launcher_list)
 """
 import os
+import plistlib
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -125,8 +126,15 @@ def main():
         "empty_list": appledouble([(9, launcher_info), (2, empty_list)]),
         "no_list": appledouble([(9, launcher_info), (2, two_types)]),
     }
+    weblocs = {
+        "binary": plistlib.dumps({"URL": "https://example.org/a?b=c"}, fmt=plistlib.FMT_BINARY),
+        "binary_utf16": plistlib.dumps({"URL": "https://example.org/\u00e9t\u00e9",
+                                        "Other": {"URL": "http://inner/"}},
+                                       fmt=plistlib.FMT_BINARY, sort_keys=False),
+        "xml": plistlib.dumps({"URL": "mailto:someone@example.org"}, fmt=plistlib.FMT_XML),
+    }
     for folder, files in (("resource_fork", forks), ("appledouble", sidecars),
-                          ("launcher_list", launchers)):
+                          ("launcher_list", launchers), ("webloc", weblocs)):
         path = os.path.join(HERE, "corpus", folder)
         os.makedirs(path, exist_ok=True)
         for name, data in files.items():

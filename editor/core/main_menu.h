@@ -6,6 +6,7 @@
 #include "toolbox/desktop/ui_types.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace editor::main_menu {
@@ -54,10 +55,10 @@ inline constexpr toolbox::MenuCommand kChoosableModuleParents[] = {
     toolbox::FourCC("LMOD"), toolbox::FourCC("FMOD"), toolbox::FourCC("5MOD"),
     toolbox::FourCC("6MOD"), toolbox::FourCC("8MOD"), toolbox::FourCC("7MOD")};
 
-// The commands whose windows are not built yet. Their items stay disabled whatever else enables
-// the menus, so that no enabled item does nothing; a command leaves this list when its window
-// is built.
-inline constexpr toolbox::MenuCommand kCommandsNotBuilt[] = {toolbox::FourCC("NEWW")};
+// The commands whose windows are not built yet (none now). Their items stay disabled whatever
+// else enables the menus, so that no enabled item does nothing; a command that gains a menu
+// item before its window is built goes here until it is.
+inline constexpr std::array<toolbox::MenuCommand, 0> kCommandsNotBuilt{};
 
 constexpr bool IsCommandBuilt(toolbox::MenuCommand command) {
     return std::find(std::begin(kCommandsNotBuilt), std::end(kCommandsNotBuilt), command) ==

@@ -13,6 +13,7 @@
 #include "editor/interaction/finder_actions.h"
 #include "editor/interaction/launcher_export.h"
 #include "editor/interaction/mouse.h"
+#include "editor/interaction/web_location.h"
 #include "editor/settings/about_quit_alert.h"
 #include "editor/settings/favorites_window.h"
 #include "editor/settings/folder_window.h"
@@ -165,13 +166,11 @@ bool DoMainWindowCommand(toolbox::MenuCommand command) {
     case "fmOD"_4cc:
         ShowFolderSettingWindow();
         return true;
+    case "NEWW"_4cc:
+        NewWebLocation();
+        return true;
     case "AMOD"_4cc:
         ShowIconWindow();
-        return true;
-    // Locations, not built yet: their item is disabled (DisableCommandsNotBuilt); a shortcut
-    // or a test sending it anyway is taken here, so it does not fall through to other
-    // handlers.
-    case "NEWW"_4cc:
         return true;
     default:
         return false;

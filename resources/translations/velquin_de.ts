@@ -33,19 +33,47 @@
     </message>
     <message>
         <source>New Website</source>
-        <translation>Web-Adresse</translation>
+        <translation>&amp;Web-Adresse</translation>
     </message>
     <message>
         <source>New MailAdd</source>
-        <translation>E-Mail-Adresse</translation>
+        <translation>E-&amp;Mail-Adresse</translation>
     </message>
     <message>
         <source>Add Webs</source>
-        <translation>Zur Liste hinzufügen</translation>
+        <translation>Zur &amp;Liste hinzufügen</translation>
     </message>
     <message>
         <source>Website Err</source>
         <translation>Bitte geben Sie eine Web- oder E-Mail-Adresse ein.</translation>
+    </message>
+    <message>
+        <source>Location Address</source>
+        <translation>&amp;Adresse:</translation>
+    </message>
+    <message>
+        <source>Web Location</source>
+        <translation>Internetadresse</translation>
+    </message>
+    <message>
+        <source>Mail Address</source>
+        <translation>E-Mail-Adresse</translation>
+    </message>
+    <message>
+        <source>Location Err Disk Full</source>
+        <translation>Die Adresse wurde nicht gesichert: Das Volume ist voll. Es wurde nichts verändert.</translation>
+    </message>
+    <message>
+        <source>Location Err Write</source>
+        <translation>Die Adresse wurde nicht gesichert: Dieser Ordner oder Name ist schreibgeschützt. Es wurde nichts verändert.</translation>
+    </message>
+    <message>
+        <source>Location Refused</source>
+        <translation>„%1“ wurde nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>Location Refused Scheme</source>
+        <translation>Die enthaltene Adresse beginnt mit „%1:“. Diese Art von Verweis darf das nicht öffnen.</translation>
     </message>
     <message>
         <source>ExportAsLauncher</source>

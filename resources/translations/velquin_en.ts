@@ -33,19 +33,47 @@
     </message>
     <message>
         <source>New Website</source>
-        <translation>Web Address</translation>
+        <translation>&amp;Web Address</translation>
     </message>
     <message>
         <source>New MailAdd</source>
-        <translation>Mail Address</translation>
+        <translation>&amp;Mail Address</translation>
     </message>
     <message>
         <source>Add Webs</source>
-        <translation>Add to the List</translation>
+        <translation>Add to the &amp;List</translation>
     </message>
     <message>
         <source>Website Err</source>
         <translation>Please enter a web or mail address.</translation>
+    </message>
+    <message>
+        <source>Location Address</source>
+        <translation>&amp;Address:</translation>
+    </message>
+    <message>
+        <source>Web Location</source>
+        <translation>Web Location</translation>
+    </message>
+    <message>
+        <source>Mail Address</source>
+        <translation>Mail Address</translation>
+    </message>
+    <message>
+        <source>Location Err Disk Full</source>
+        <translation>The location could not be saved: the disk is full. Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>Location Err Write</source>
+        <translation>The location could not be saved: this folder or name cannot be written. Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>Location Refused</source>
+        <translation>“%1” was not opened</translation>
+    </message>
+    <message>
+        <source>Location Refused Scheme</source>
+        <translation>Its address begins with “%1:”, which this kind of location does not open.</translation>
     </message>
     <message>
         <source>ExportAsLauncher</source>

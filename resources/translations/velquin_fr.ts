@@ -33,19 +33,47 @@
     </message>
     <message>
         <source>New Website</source>
-        <translation>Adresse web</translation>
+        <translation>Adresse &amp;web</translation>
     </message>
     <message>
         <source>New MailAdd</source>
-        <translation>Adresse électronique</translation>
+        <translation>Adresse é&amp;lectronique</translation>
     </message>
     <message>
         <source>Add Webs</source>
-        <translation>Ajouter à la liste</translation>
+        <translation>Ajouter à la lis&amp;te</translation>
     </message>
     <message>
         <source>Website Err</source>
         <translation>Veuillez saisir une adresse web ou électronique.</translation>
+    </message>
+    <message>
+        <source>Location Address</source>
+        <translation>&amp;Adresse :</translation>
+    </message>
+    <message>
+        <source>Web Location</source>
+        <translation>Emplacement web</translation>
+    </message>
+    <message>
+        <source>Mail Address</source>
+        <translation>Adresse électronique</translation>
+    </message>
+    <message>
+        <source>Location Err Disk Full</source>
+        <translation>Impossible d’enregistrer l’emplacement : le disque est plein. Rien n’a été modifié.</translation>
+    </message>
+    <message>
+        <source>Location Err Write</source>
+        <translation>Impossible d’enregistrer l’emplacement : ce dossier ou ce nom n’est pas modifiable. Rien n’a été modifié.</translation>
+    </message>
+    <message>
+        <source>Location Refused</source>
+        <translation>« %1 » n’a pas été ouvert</translation>
+    </message>
+    <message>
+        <source>Location Refused Scheme</source>
+        <translation>Son adresse commence par « %1: », que ce type d’emplacement n’ouvre pas.</translation>
     </message>
     <message>
         <source>ExportAsLauncher</source>

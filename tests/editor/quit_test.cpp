@@ -279,9 +279,10 @@ TEST_F(MenuStates, CommandsOfWindowsNotBuiltStayDisabled) {
         for (toolbox::MenuCommand c : main_menu::kCommandsNotBuilt)
             EXPECT_FALSE(toolbox::IsMenuCommandEnabled(gMenuBar, c))
                 << toolbox::FourCCToString(c) << " " << when;
-        EXPECT_TRUE(toolbox::IsMenuCommandEnabled(gMenuBar, "ADDI"_4cc)) << when;
-        // The menu icon sheet is built: its item is enabled with the others.
-        EXPECT_TRUE(toolbox::IsMenuCommandEnabled(gMenuBar, "AMOD"_4cc)) << when;
+        // Built commands stay enabled beside them.
+        for (const char* built : {"ADDI", "NEWW", "AMOD"})
+            EXPECT_TRUE(toolbox::IsMenuCommandEnabled(gMenuBar, toolbox::FourCCFromString(built)))
+                << built << " " << when;
     };
     expectDisabled("at start-up");
     Command("ABOT");

@@ -161,6 +161,23 @@ TEST_F(EventsTest, ClickingAFolderEntryInThePopupOpensTheFolder) {
         popup->close();
 }
 
+// A location file chosen in the menu reaches the default handler with exactly its address;
+// one whose scheme its kind does not stand for reaches nothing and is said.
+TEST_F(EventsTest, ALocationOpensItsAddressAndOnlyThat) {
+    finder.reset();
+    finder = std::make_unique<velquin::testing::AESendRecorder>(true); // delivered this time
+    makeFile(favorites() / "Site.url", "[InternetShortcut]\nURL=https://example.org/a b\n");
+    makeFile(favorites() / "Trap.url", "[InternetShortcut]\nURL=file:///bin/sh\n");
+    QMenu* list = favoritesList();
+    choose(list, "Site.url");
+    choose(list, "Trap.url");
+    const auto& calls = fakeDesktop.launcher().calls;
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0],
+              (velquin::testing::RecordingLauncher::Call{"open", {"https://example.org/a b"}}));
+    EXPECT_EQ(calls[1].what, "notice");
+}
+
 TEST_F(EventsTest, AVanishedItemIsIgnored) {
     QMenu* list = favoritesList();
     fs::remove(doc);

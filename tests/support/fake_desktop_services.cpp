@@ -35,6 +35,10 @@ void RecordingLauncher::showItems(const std::vector<std::string>& uris,
     done(fileManagerAnswers);
 }
 
+void RecordingLauncher::showNotice(const std::string& summary, const std::string& body) {
+    calls.push_back({"notice", {summary, body}});
+}
+
 bool FakeWindowSystem::activateProcess(pid_t pid) {
     if (!canActivate) return false;
     activated.push_back(pid);

@@ -40,8 +40,10 @@ private:
 class RecordingLauncher : public toolbox::Launcher {
 public:
     struct Call {
-        std::string what;              // "launch", "spawn", "open", "openAs", "showItems"
-        std::vector<std::string> args; // desktop file then URIs; argv; URI; URI and type; URIs
+        // "launch", "spawn", "open", "openAs", "showItems", "notice"
+        std::string what;
+        // desktop file then URIs; argv; URI; URI and type; URIs; summary and body
+        std::vector<std::string> args;
         bool operator==(const Call&) const = default;
     };
     std::vector<Call> calls;
@@ -54,6 +56,7 @@ public:
     toolbox::OSErr openUriAsType(const std::string& uri, const std::string& contentType) override;
     void showItems(const std::vector<std::string>& uris,
                    std::function<void(bool answered)> done) override;
+    void showNotice(const std::string& summary, const std::string& body) override;
 };
 
 // The front process and the requests to bring one forward, as the test has them.

@@ -100,8 +100,9 @@ TEST_F(FinderTest, OpenDoesWhatADoubleClickDoes) {
     auto poser = writeFile(dir() / "Holiday photos.desktop",
                            "[Desktop Entry]\nType=Application\nName=Holiday photos\n"
                            "Icon=folder\nExec=touch pwned\n");
-    auto poserLink = writeFile(dir() / "Photos.desktop",
-                               "[Desktop Entry]\nType=Link\nURL=https://evil.example/\n");
+    // A link from anywhere is a location: it opens its address (location_files_test.cpp).
+    auto untrustedLink = writeFile(dir() / "Photos.desktop",
+                                   "[Desktop Entry]\nType=Link\nURL=https://example.net/\n");
     auto program = executable(dir() / "run me; now.sh", "#!/bin/sh\nexit 0\n");
     // A script named like a document opens as that document.
     auto lyingScript = executable(dir() / "invoice.pdf", "#!/bin/sh\ntouch pwned\n");
@@ -125,7 +126,7 @@ TEST_F(FinderTest, OpenDoesWhatADoubleClickDoes) {
         {link, {"open", {"https://example.org/"}}},
         {installed, {"launch", {installed.string()}}},
         {poser, {"openAs", {FileUriFromPath(poser.string()), "text/plain"}}},
-        {poserLink, {"openAs", {FileUriFromPath(poserLink.string()), "text/plain"}}},
+        {untrustedLink, {"open", {"https://example.net/"}}},
         {program, {"spawn", {program.string()}}},
         {lyingScript, {"open", {FileUriFromPath(lyingScript.string())}}},
         {bundle, {"spawn", {inner.string()}}},

@@ -231,6 +231,32 @@ TEST_F(IconsTest, DesktopEntriesShowTheirOwnIcon) {
     EXPECT_EQ(IconOf(badIcon).icon().cacheKey(), System(kGenericApplicationIcon).icon().cacheKey());
 }
 
+// Location files of every form show the location icon, in a listing too; a file only named
+// like one does not.
+TEST_F(IconsTest, LocationFilesShowTheLocationIcon) {
+    const auto location = System(kInternetLocationHTTPIcon).icon().cacheKey();
+    auto listed = [](const std::string& path) {
+        IconRef icon;
+        EXPECT_EQ(GetIconRefForListedEntry(path, false, false, false, icon), noErr) << path;
+        return icon.icon().cacheKey();
+    };
+    const std::string link = writeFile(tempHome.home() / "site.desktop",
+                                       "[Desktop Entry]\nType=Link\nURL=https://example.org/\n"
+                                       "Icon=" +
+                                           (tempHome.home() / "nothing.png").string() + "\n");
+    const std::string shortcut =
+        writeFile(tempHome.home() / "Site.url", "[InternetShortcut]\nURL=https://example.org/\n");
+    const std::string webloc = writeFile(
+        tempHome.home() / "Site.webloc",
+        "<plist><dict><key>URL</key><string>https://example.org/</string></dict></plist>");
+    const std::string liar = writeFile(tempHome.home() / "notes.url", "plain text");
+    for (const std::string& path : {link, shortcut, webloc}) {
+        EXPECT_EQ(IconOf(path).icon().cacheKey(), location) << path;
+        EXPECT_EQ(listed(path), location) << path;
+    }
+    EXPECT_NE(listed(liar), location);
+}
+
 TEST_F(IconsTest, TransformsDimAndDarkenTheIcon) {
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(Solid(32, QColor(40, 160, 240))));

@@ -5,11 +5,12 @@
 #include "toolbox/desktop/finder.h"
 
 #include "toolbox/desktop/desktop_entry.h"
+#include "toolbox/desktop/desktop_notification.h"
 #include "toolbox/desktop/desktop_services.h"
 #include "toolbox/desktop/launch_services.h"
+#include "toolbox/desktop/localization.h"
+#include "toolbox/desktop/location_files.h"
 #include "toolbox/desktop/logging.h"
-#include "toolbox/files/appledouble.h"
-#include "toolbox/files/resources.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -181,9 +182,28 @@ public:
                          });
     }
 
+    void showNotice(const std::string& summary, const std::string& body) override {
+        SendDesktopNotification(QString::fromStdString(summary), QString::fromStdString(body),
+                                QString::fromStdString(connectionName_));
+    }
+
 private:
     std::string connectionName_;
 };
+
+// Opens a location's address when its kind allows the scheme; tells the user otherwise.
+OSErr OpenLocation(Launcher& launcher, const std::string& path, const LocationFile& location) {
+    if (LocationMayOpen(location)) return launcher.openUri(location.address);
+    const std::string scheme = AddressScheme(location.address);
+    qCWarning(lcDesktop) << "the location" << path.c_str() << "was not opened: its scheme"
+                         << scheme.c_str() << "is not one its kind opens";
+    const QString name = DisplayTextFromBytes(PathLeaf(path));
+    const QString summary = CopyLocalizedString("Location Refused").arg(name);
+    const QString body =
+        CopyLocalizedString("Location Refused Scheme").arg(QString::fromStdString(scheme));
+    launcher.showNotice(summary.toStdString(), body.toStdString());
+    return permErr;
+}
 
 // Items of the direct object (one item or a list), as paths. An item that cannot be had as
 // an FSSpec (an alias that no longer resolves) ends the request.
@@ -275,25 +295,6 @@ std::optional<std::string> PathFromFileUri(std::string_view uri) {
     return path;
 }
 
-std::string LocationFileAddress(const std::string& path) {
-    auto sidecar = ReadSidecar(path);
-    if (!sidecar) return {};
-    OSType type = sidecar->fileType();
-    if ((type >> 16) != ((OSType('i') << 8) | OSType('l'))) return {};
-    ResourceFork fork;
-    if (ResourceFork::Parse(sidecar->resourceFork, fork) != noErr) return {};
-    const ResourceFork::Resource* r = fork.Get(FourCC("url "), 256);
-    if (!r || r->data.empty()) r = fork.Get(FourCC("TEXT"), 256);
-    if (!r || r->data.empty()) return {};
-    std::string address(r->data.begin(), r->data.end());
-    // An address is one line of text with a scheme; anything else is not opened.
-    if (address.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) return {};
-    char* scheme = g_uri_parse_scheme(address.c_str());
-    if (!scheme) return {};
-    g_free(scheme);
-    return address;
-}
-
 OSErr FinderOpen(const std::string& path) {
     auto launcher = FinderLauncher();
     struct stat st {};
@@ -308,9 +309,15 @@ OSErr FinderOpen(const std::string& path) {
         }
         return launcher->openUri(FileUriFromPath(path));
     }
+    if (S_ISREG(st.st_mode)) {
+        // A location, of whatever form, opens its address and nothing else. One whose address
+        // is no address (several lines, no scheme) is an ordinary file.
+        if (auto location = ReadLocationFile(path); location && IsUsableAddress(location->address))
+            return OpenLocation(*launcher, path, *location);
+    }
     if (S_ISREG(st.st_mode) && HasDesktopSuffix(path)) {
-        // A desktop entry from anywhere else (a USB stick, Downloads) runs nothing and opens
-        // nothing it names: it is a text document.
+        // A desktop entry from anywhere else (a USB stick, Downloads) runs nothing: it is a
+        // text document (a Type=Link entry is a location, opened above by its scheme's rule).
         if (!IsTrustedDesktopEntry(path))
             return launcher->openUriAsType(FileUriFromPath(path), "text/plain");
         DesktopEntry entry;
@@ -319,14 +326,8 @@ OSErr FinderOpen(const std::string& path) {
                 if (bringRunningApplicationForward(path)) return noErr;
                 return launcher->launchDesktopEntry(path, {});
             }
-            if (entry.isLink()) {
-                auto url = entry.value("URL");
-                if (url && !url->empty()) return launcher->openUri(*url);
-            }
         }
     }
-    std::string address = LocationFileAddress(path);
-    if (!address.empty()) return launcher->openUri(address);
     if (IsExecutableProgram(path)) {
         if (bringRunningApplicationForward(path)) return noErr;
         return launcher->spawnProgram({path});

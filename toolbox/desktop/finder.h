@@ -5,8 +5,9 @@
 //   'aevt'/'odoc' open: an application is launched (a trusted desktop entry through GIO, an
 //       executable program whose name agrees directly, a *.app folder by its AppRun or the
 //       program named like the folder); a desktop entry that is not trusted opens as text
-//       or brought to the front when it already runs; a web or mail location file opens its
-//       address, a desktop entry of Type=Link its URL; anything else, folders and volumes
+//       or brought to the front when it already runs; a location file (location_files.h) opens
+//       its address in the scheme's default application, when its kind allows that scheme,
+//       and is refused with a notice to the user otherwise; anything else, folders and volumes
 //       included, opens in its default application through GIO (the file manager for folders).
 //       With 'usin' that application opens the items.
 //   'misc'/'mvis' reveal: org.freedesktop.FileManager1.ShowItems on the session bus; when no
@@ -45,6 +46,8 @@ public:
     // has answered, done(false) when none did. done may run before this returns.
     virtual void showItems(const std::vector<std::string>& uris,
                            std::function<void(bool answered)> done) = 0;
+    // Tells the user something the Finder did not do (a desktop notification).
+    virtual void showNotice(const std::string& summary, const std::string& body) = 0;
 };
 
 // The launcher of the installed desktop services (desktop_services.h); nullptr restores the
@@ -58,7 +61,9 @@ std::shared_ptr<Launcher> NewSystemLauncher(const std::string& dbusConnectionNam
 // an event the Finder does not know; errAEDescNotFound when a required object is missing.
 OSErr FinderReceiveEvent(const AppleEvent& event, AppleEvent& reply);
 
-// The requests by path, as the events carry them out.
+// The requests by path, as the events carry them out. Opening a location whose kind does not
+// allow its address's scheme opens nothing, tells the user (Launcher::showNotice) and gives
+// permErr.
 OSErr FinderOpen(const std::string& path);
 OSErr FinderOpenWith(const std::string& path, const std::string& application);
 OSErr FinderReveal(const std::vector<std::string>& paths);
@@ -68,8 +73,5 @@ std::string FileUriFromPath(const std::string& path);
 // The path bytes of a "file://" URI (empty host or "localhost"), percent escapes undone byte
 // for byte, so a name that is not UTF-8 comes back exactly; no value for anything else.
 std::optional<std::string> PathFromFileUri(std::string_view uri);
-// The address of a web or mail location file (Finder type 'il..' with a 'url ' or 'TEXT'
-// resource 256), or empty when the file is not one.
-std::string LocationFileAddress(const std::string& path);
 
 } // namespace toolbox

@@ -2,6 +2,7 @@
 
 #include "toolbox/desktop/desktop_entry.h"
 #include "toolbox/desktop/icon_family.h"
+#include "toolbox/desktop/location_files.h"
 #include "toolbox/desktop/menus.h"
 #include "toolbox/files/appledouble.h"
 #include "toolbox/files/files.h"
@@ -165,11 +166,8 @@ QIcon TypedFileIcon(const std::string& path) {
     if (::stat(SidecarPath(path).c_str(), &st) != 0) return {};
     auto ad = ReadSidecar(path);
     if (!ad) return {};
+    if (LocationKindOfFinderType(ad->fileType())) return SystemIconFor(kInternetLocationHTTPIcon);
     switch (ad->fileType()) {
-    case FourCC("ilht"):
-    case FourCC("ilma"):
-    case FourCC("ilft"):
-        return SystemIconFor(kInternetLocationHTTPIcon);
     case FourCC("clpt"):
     case FourCC("clpu"):
         return SystemIconFor(kClippingUnknownTypeIcon);
@@ -241,11 +239,12 @@ QIcon NamedDesktopEntryIcon(const std::string& name, bool isLink, bool isApplica
 }
 
 QIcon DesktopEntryIcon(const std::string& path) {
-    // An entry that is not trusted is a document and shows its type's icon, never the one
-    // it names for itself.
-    if (!IsTrustedDesktopEntry(path)) return {};
     DesktopEntry entry;
     if (DesktopEntry::Load(path, entry) != noErr || !entry.valid()) return {};
+    // An entry that is not trusted never shows the icon it names for itself: a link is a
+    // location wherever it lies, anything else a document with its type's icon.
+    if (!IsTrustedDesktopEntry(path))
+        return entry.isLink() ? SystemIconFor(kInternetLocationHTTPIcon) : QIcon();
     return NamedDesktopEntryIcon(entry.value("Icon").value_or(std::string()), entry.isLink(),
                                  entry.isApplication());
 }
@@ -327,6 +326,9 @@ OSErr GetIconRefFromPath(const std::string& path, IconRef& outIcon) {
         icon = CustomIconOf(path);
         if (icon.isNull() && HasDesktopSuffix(path)) icon = DesktopEntryIcon(path);
         if (icon.isNull()) icon = TypedFileIcon(path);
+        // A shortcut by its name and its content: a file only named like one is a document.
+        if (icon.isNull() && HasLocationSuffix(PathLeaf(path)) && ReadLocationFile(path))
+            icon = SystemIconFor(kInternetLocationHTTPIcon);
         if (icon.isNull()) {
             bool executable = S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
             icon = MimeIcon(MimeTypeByName(QString::fromStdString(path)), executable);
@@ -339,9 +341,9 @@ OSErr GetIconRefFromPath(const std::string& path, IconRef& outIcon) {
 
 OSErr GetIconRefForListedEntry(const std::string& path, bool isFolder, bool isSymlink,
                                bool hasSidecar, IconRef& outIcon) {
-    // Links, files with Finder information (custom icons, types) and desktop entries need a
-    // look at the file; so do folders, whose icon may tell a place or a volume.
-    if (isSymlink || hasSidecar || isFolder || HasDesktopSuffix(path))
+    // Links, files with Finder information (custom icons, types), desktop entries and location
+    // files need a look at the file; so do folders, whose icon may tell a place or a volume.
+    if (isSymlink || hasSidecar || isFolder || HasDesktopSuffix(path) || HasLocationSuffix(path))
         return GetIconRefFromPath(path, outIcon);
     std::lock_guard lock(gIconMutex);
     EnsureIconTheme();
