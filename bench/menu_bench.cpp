@@ -10,8 +10,11 @@
 //                  A refill reuses the entries of the last filling in place. A long folder
 //                  that has not changed since it was read is not read again (its listing is
 //                  kept, menu/folder_reads.h), so both measure the folder pointed at again.
+//   ColdFolder/N   FirstFill/N with nothing kept from an earlier read: the first pointing at
+//                  the folder in a new process.
 //   ChangedFolder/N  Folder/N with the folder changed before each pointing (a file made and
-//                  removed): the folder is read and sorted again, as on its first pointing.
+//                  removed): the folder is read again; the names it shares with the earlier
+//                  listing keep their order from it, only new names are collated.
 //   OpenGroup/N    pointing at the middle group entry of a grouped folder: its 1,000 entries.
 //   BareListing/N  the same folder listed bare: one readdir (type from the directory entry)
 //                  and the names sorted as file managers sort them, no menu.
@@ -24,12 +27,13 @@
 //                  with an icon per item, an empty QMenu for each folder.
 //   TopLevelWithTenDeadItems  the top level with ten dead items more (not part of the goal).
 //
-// Goals: Folder/10000 within 1.5x of BareFolder10k, Folder/100000 within 1.5x of the 10,000-entry
-// folder (FirstFill/10000, its first pointing) and close to BareListing/100000, Folder/N (a
-// refill) no slower than FirstFill/N, TopLevel within 1.5x of BareTopLevel. ChangedFolder/100000
-// shows what a folder that changed costs (mostly BareListing/100000).
+// Goals: Folder/10000 within 1.5x of BareFolder10k, ColdFolder/100000 within 1.5x of
+// ColdFolder/10000 (each folder's first pointing), Folder/100000 within 1.5x of Folder/10000 and
+// close to BareListing/100000, Folder/N (a refill) no slower than FirstFill/N, TopLevel within
+// 1.5x of BareTopLevel. ChangedFolder/N shows what a folder that changed costs.
 
 #include "common/prefs_files.h"
+#include "menu/folder_reads.h"
 #include "menu/menu_entries.h"
 #include "menu/velquin.h"
 #include "toolbox/desktop/processes.h"
@@ -159,6 +163,24 @@ void FirstFill(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         QAction* big = BigFolderEntry(int(state.range(0))); // a new, empty submenu
+        state.ResumeTiming();
+        if (!big) {
+            state.SkipWithError("no folder entry");
+            return;
+        }
+        emit big->menu()->aboutToShow();
+        benchmark::DoNotOptimize(big->menu()->actions().size());
+        QCoreApplication::processEvents();
+    }
+}
+
+// The first pointing at a folder in a new process: a new submenu, nothing kept from an earlier
+// read of the folder.
+void ColdFolder(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        QAction* big = BigFolderEntry(int(state.range(0)));
+        menu::ForgetKeptListings();
         state.ResumeTiming();
         if (!big) {
             state.SkipWithError("no folder entry");
@@ -389,6 +411,7 @@ void BareTopLevel(benchmark::State& state) {
 
 BENCHMARK(Folder)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(FirstFill)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(ColdFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(ChangedFolder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(OpenGroup)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BareListing)

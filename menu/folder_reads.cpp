@@ -73,6 +73,7 @@ struct Kept {
     std::string path;
     Signature signature;
     std::shared_ptr<const FolderEntries> entries;
+    bool reusable = false; // the signature can be trusted: taken as is while it matches
 };
 
 constexpr std::size_t kKeptListings = 2;
@@ -93,21 +94,29 @@ toolbox::OSErr ReadFolderEntries(const std::string& path, int16_t vRefNum, int32
                                  std::shared_ptr<const FolderEntries>& entries) {
     // Taken before the read: a change during it shows as a new signature next time.
     const Signature signature = SignatureOf(path);
-    for (const Kept& kept : gKept)
-        if (signature.folder.present && kept.path == path && kept.signature == signature) {
+    std::shared_ptr<const FolderEntries> earlier;
+    for (const Kept& kept : gKept) {
+        if (kept.path != path) continue;
+        if (kept.reusable && signature.folder.present && kept.signature == signature) {
             entries = kept.entries;
             return toolbox::noErr;
         }
+        earlier = kept.entries;
+    }
     const timespec now = Now();
     ++gReads;
     auto read = std::make_shared<FolderEntries>();
-    if (toolbox::OSErr err = toolbox::ListFolder(vRefNum, dirID, *read); err != toolbox::noErr)
+    // An earlier listing of a folder that changed since still spares collating the names it
+    // shares with the folder now.
+    if (toolbox::OSErr err = toolbox::ListFolder(vRefNum, dirID, *read, earlier.get());
+        err != toolbox::noErr)
         return err;
     entries = read;
     std::erase_if(gKept, [&](const Kept& kept) { return kept.path == path; });
-    if (read->size() >= kKeptListingLength && signature.folder.present && Settled(signature, now) &&
-        HasExactTimes(path)) {
-        gKept.push_front({path, signature, read});
+    if (read->size() >= kKeptListingLength) {
+        const bool reusable =
+            signature.folder.present && Settled(signature, now) && HasExactTimes(path);
+        gKept.push_front({path, signature, read, reusable});
         if (gKept.size() > kKeptListings) gKept.pop_back();
     }
     return toolbox::noErr;

@@ -12,7 +12,9 @@
 // neither time had moved for a few seconds when it was read, so that a change within the
 // same tick of the clock (a second on some file systems) cannot go unseen. What depends on
 // other files (Finder information in sidecars, alias targets, desktop entry names, icons) is
-// looked at again by the caller at every pointing.
+// looked at again by the caller at every pointing. A listing that cannot be taken as it is
+// (the folder changed, or its times cannot be trusted) still gives the order of the names it
+// shares with the folder when it is read again.
 
 #include "toolbox/files/files.h"
 

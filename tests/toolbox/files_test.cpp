@@ -313,6 +313,62 @@ TEST_F(FilesTest, ListingOrderHidesSidecarsAndMarksInvisibleNames) {
     EXPECT_EQ(self.nodeID, id);
 }
 
+// Reading a folder again with its earlier listing gives exactly the order a fresh read gives,
+// whatever changed in between: new names before, between and after the known ones, twins in
+// case and accents, names gone, and an earlier listing sharing nothing or everything.
+TEST_F(FilesTest, AnEarlierListingNeverChangesTheOrder) {
+    auto [v, id] = Dir(dir());
+    auto list = [&, v = v, id = id](const std::vector<FolderEntry>* earlier) {
+        std::vector<FolderEntry> entries;
+        EXPECT_EQ(ListFolder(v, id, entries, earlier), noErr);
+        std::vector<std::string> names;
+        for (const FolderEntry& e : entries)
+            names.push_back(e.name);
+        return names;
+    };
+    auto listEntries = [&, v = v, id = id] {
+        std::vector<FolderEntry> entries;
+        EXPECT_EQ(ListFolder(v, id, entries), noErr);
+        return entries;
+    };
+    for (const char* name : {"b", "d", "Fig 2", "fig 10", "ö", "x-ray", "Zebra", ".dot", "mañana"})
+        writeFile(dir() / name, "");
+    const std::vector<FolderEntry> before = listEntries();
+
+    struct Change {
+        std::vector<const char*> add, remove;
+    };
+    const Change changes[] = {
+        {{"a", "c", "zz", "B", "D"}, {}},        // before, between, after; case twins
+        {{"o", "Ö", "manana", "0", "_"}, {"d"}}, // accent twins, digits, punctuation
+        {{}, {"b", "Zebra"}},                    // only names gone
+        {{"e"}, {}},
+    };
+    for (const Change& change : changes) {
+        for (const char* name : change.add)
+            writeFile(dir() / name, "");
+        for (const char* name : change.remove)
+            fs::remove(dir() / name);
+        const std::vector<std::string> fresh = list(nullptr);
+        EXPECT_EQ(list(&before), fresh);
+        const std::vector<FolderEntry> now = listEntries();
+        EXPECT_EQ(list(&now), fresh);
+    }
+    // Many new names among many known ones, in a generated mix.
+    std::vector<FolderEntry> earlier = listEntries();
+    for (int i = 0; i < 300; ++i)
+        writeFile(
+            dir() / (std::string(i % 3 ? "Item " : "item ") + std::to_string(i * 7919 % 1000)), "");
+    const std::vector<std::string> fresh = list(nullptr);
+    EXPECT_EQ(list(&earlier), fresh);
+    earlier = listEntries();
+    for (int i = 0; i < 50; ++i)
+        writeFile(dir() / ("ítem " + std::to_string(i * 31 % 997)), "");
+    EXPECT_EQ(list(&earlier), list(nullptr));
+    const std::vector<FolderEntry> unrelated = {{"q"}, {"r"}};
+    EXPECT_EQ(list(&unrelated), list(nullptr));
+}
+
 TEST_F(FilesTest, LaterIndexesComeFromTheFirstRead) {
     writeFile(dir() / "one", "");
     writeFile(dir() / "two", "");

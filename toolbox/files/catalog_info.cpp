@@ -22,8 +22,10 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace toolbox {
 
@@ -65,30 +67,84 @@ struct Listing {
 };
 
 // Sorts in place: case-insensitive, locale-aware collation, bytes breaking ties.
-void SortForDisplay(std::vector<FolderEntry>& entries) {
+//
+// earlier, when given, is an earlier listing of the same folder in this order. The names it
+// shares with entries keep their order from it without being collated again: only the new
+// names are, and each finds its place among the others by a binary search. Collating is most of
+// the cost of reading a long folder, so one read again after a few changes costs little more
+// than reading its names. The result is the same as without it.
+void SortForDisplay(std::vector<FolderEntry>& entries, const std::vector<FolderEntry>* earlier) {
     const QCollator collator = DisplayCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(entries.size());
-    for (const FolderEntry& e : entries)
-        keys.push_back(
-            collator.sortKey(QString::fromUtf8(e.name.data(), qsizetype(e.name.size()))));
-    std::vector<size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        int c = keys[a].compare(keys[b]);
+    auto keyOf = [&](const std::string& name) {
+        return collator.sortKey(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    };
+
+    // The entries known from the earlier listing, by their place there; the rest are new.
+    std::vector<std::pair<std::size_t, std::size_t>> known; // earlier place, index in entries
+    std::vector<std::size_t> fresh;
+    if (earlier && !earlier->empty()) {
+        std::unordered_map<std::string_view, std::size_t> place;
+        place.reserve(earlier->size());
+        for (std::size_t i = 0; i < earlier->size(); ++i)
+            place.emplace((*earlier)[i].name, i);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (auto it = place.find(entries[i].name); it != place.end())
+                known.emplace_back(it->second, i);
+            else
+                fresh.push_back(i);
+        }
+        std::sort(known.begin(), known.end());
+    } else {
+        fresh.resize(entries.size());
+        std::iota(fresh.begin(), fresh.end(), std::size_t(0));
+    }
+
+    std::vector<QCollatorSortKey> freshKeys;
+    freshKeys.reserve(fresh.size());
+    for (std::size_t i : fresh)
+        freshKeys.push_back(keyOf(entries[i].name));
+    std::vector<std::size_t> freshOrder(fresh.size());
+    std::iota(freshOrder.begin(), freshOrder.end(), std::size_t(0));
+    std::sort(freshOrder.begin(), freshOrder.end(), [&](std::size_t a, std::size_t b) {
+        int c = freshKeys[a].compare(freshKeys[b]);
         if (c != 0) return c < 0;
-        return entries[a].name < entries[b].name;
+        return entries[fresh[a]].name < entries[fresh[b]].name;
     });
+
+    // Merged: the known entries' keys are made only where the searches look.
+    std::vector<std::optional<QCollatorSortKey>> knownKeys(known.size());
     std::vector<FolderEntry> sorted;
     sorted.reserve(entries.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(entries[i]));
+    std::size_t k = 0;
+    for (std::size_t f : freshOrder) {
+        const FolderEntry& entry = entries[fresh[f]];
+        auto comesBefore = [&](std::size_t j) { // known entry j before the new entry
+            if (!knownKeys[j]) knownKeys[j] = keyOf(entries[known[j].second].name);
+            int c = knownKeys[j]->compare(freshKeys[f]);
+            if (c != 0) return c < 0;
+            return entries[known[j].second].name < entry.name;
+        };
+        std::size_t lo = k, hi = known.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (comesBefore(mid))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (; k < lo; ++k)
+            sorted.push_back(std::move(entries[known[k].second]));
+        sorted.push_back(std::move(entries[fresh[f]]));
+    }
+    for (; k < known.size(); ++k)
+        sorted.push_back(std::move(entries[known[k].second]));
     entries = std::move(sorted);
 }
 
 // One read of a folder. The type comes from the directory entry where the file system gives
 // it; only entries of unknown type are looked at with lstat.
-OSErr ReadListing(const std::string& folderPath, Listing& listing) {
+OSErr ReadListing(const std::string& folderPath, Listing& listing,
+                  const std::vector<FolderEntry>* earlier = nullptr) {
     DIR* dir = ::opendir(folderPath.c_str());
     if (!dir) {
         if (errno == ENOENT || errno == ENOTDIR) return dirNFErr;
@@ -125,7 +181,7 @@ OSErr ReadListing(const std::string& folderPath, Listing& listing) {
         listing.entries.push_back(std::move(entry));
     }
     ::closedir(dir);
-    SortForDisplay(listing.entries);
+    SortForDisplay(listing.entries, earlier);
     VolumeInfo vol;
     if (OSErr err = VolumeForPath(folderPath, vol); err != noErr) return err;
     listing.vRefNum = vol.vRefNum;
@@ -277,11 +333,12 @@ OSErr FSGetCatalogInfoByIndex(int16_t vRefNum, int32_t dirID, uint32_t index, Ca
                         listing->sidecared.count(entry.name) != 0, info);
 }
 
-OSErr ListFolder(int16_t vRefNum, int32_t dirID, std::vector<FolderEntry>& entries) {
+OSErr ListFolder(int16_t vRefNum, int32_t dirID, std::vector<FolderEntry>& entries,
+                 const std::vector<FolderEntry>* earlier) {
     std::string folder;
     if (OSErr err = PathFromDirID(vRefNum, dirID, folder); err != noErr) return err;
     Listing listing;
-    if (OSErr err = ReadListing(folder, listing); err != noErr) return err;
+    if (OSErr err = ReadListing(folder, listing, earlier); err != noErr) return err;
     for (FolderEntry& e : listing.entries)
         e.hasSidecar = listing.sidecared.count(e.name) != 0;
     entries = std::move(listing.entries);

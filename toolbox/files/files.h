@@ -118,7 +118,11 @@ struct FolderEntry {
     bool isInvisible = false; // dot name or listed in the folder's .hidden file
     bool hasSidecar = false;  // a "._NAME" sidecar (Finder info, resource fork) is beside it
 };
-OSErr ListFolder(int16_t vRefNum, int32_t dirID, std::vector<FolderEntry>& entries);
+// earlier: an earlier listing of the same folder, or null. It changes nothing in the result;
+// the names it shares with the folder are not collated again, which makes reading a long
+// folder again after a few changes much cheaper.
+OSErr ListFolder(int16_t vRefNum, int32_t dirID, std::vector<FolderEntry>& entries,
+                 const std::vector<FolderEntry>* earlier = nullptr);
 
 // ---- Volumes ----------------------------------------------------------------------------------
 
