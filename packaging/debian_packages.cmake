@@ -26,7 +26,7 @@ set(CPACK_DEBIAN_VELQUIN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_VELQUIN_PACKAGE_DEPENDS
     "libqt6svg6, qt6-image-formats-plugins, hicolor-icon-theme, shared-mime-info")
 set(CPACK_DEBIAN_VELQUIN_PACKAGE_RECOMMENDS
-    "adwaita-icon-theme | gnome-icon-theme, qt6-wayland, default-dbus-session-bus | dbus-session-bus")
+    "adwaita-icon-theme | gnome-icon-theme, qt6-wayland, qt6-translations-l10n, default-dbus-session-bus | dbus-session-bus")
 set(CPACK_DEBIAN_VELQUIN_PACKAGE_SUGGESTS "velquin-wakedaemon")
 # The autostart entry is a configuration file: an administrator's edit survives upgrades.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/packaging/deb/velquin/conffiles

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-image-formats-plugins qt6-svg-dev libgl-dev libqt6opengl6-dev libxkbcommon-dev
-  qt6-wayland
+  qt6-wayland qt6-translations-l10n
   libglib2.0-dev libxcb1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

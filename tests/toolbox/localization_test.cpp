@@ -71,6 +71,23 @@ TEST_F(LocalizationTest, AMissingKeyOrTableYieldsTheKey) {
     EXPECT_EQ(GetLocalizedString(""), std::string_view(""));
 }
 
+// Qt's own texts (a file dialog's labels and buttons) follow the language of ours.
+TEST_F(LocalizationTest, QtsOwnTextsFollowTheLanguage) {
+    auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    ASSERT_TRUE(InstallLocalization(QStringLiteral("fr")));
+    EXPECT_EQ(lookIn(), QStringLiteral("Voir dans :"));
+    EXPECT_EQ(cancel(), QStringLiteral("Annuler"));
+    ASSERT_TRUE(InstallLocalization(QStringLiteral("de")));
+    EXPECT_EQ(lookIn(), QStringLiteral("Suchen in:"));
+    EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
+    // Our own texts still come from our tables.
+    EXPECT_EQ(GetLocalizedString("menu07"), std::string_view("Privat"));
+    ASSERT_TRUE(InstallLocalization(QStringLiteral("en")));
+    EXPECT_EQ(lookIn(), QStringLiteral("Look in:"));
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+}
+
 TEST_F(LocalizationTest, LongTextIsCutAtACharacterBoundaryWithin255Bytes) {
     std::string key;
     for (int i = 0; i < 200; ++i)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -74,6 +75,16 @@ bool InstallLocalization(const QString& language) {
     gInstalledLanguage.clear();
     if (found.isEmpty()) return false;
 
+    // Qt's own texts (the file dialogs' labels and buttons, the line edits' context menus) in
+    // the same language, from the system's Qt translations where they are installed. Installed
+    // first, so that our tables, searched first, win wherever both have a text.
+    auto qtTexts = std::make_unique<QTranslator>();
+    if (qtTexts->load(QStringLiteral("qtbase_") + found,
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        if (QCoreApplication::instance()) QCoreApplication::installTranslator(qtTexts.get());
+        gTranslators.push_back(std::move(qtTexts));
+    }
+    bool ours = false;
     for (const QString& path : TranslationPaths(found)) {
         auto translator = std::make_unique<QTranslator>();
         if (!translator->load(path)) {
@@ -82,8 +93,9 @@ bool InstallLocalization(const QString& language) {
         }
         if (QCoreApplication::instance()) QCoreApplication::installTranslator(translator.get());
         gTranslators.push_back(std::move(translator));
+        ours = true;
     }
-    if (gTranslators.empty()) return false;
+    if (!ours) return false;
     gInstalledLanguage = found;
     return true;
 }
