@@ -83,7 +83,7 @@ bool IsApplicationsFolder(const std::string& path) {
            PathFromDirID(v, dir, apps) == noErr && apps == path;
 }
 
-// The specification of a file of the Applications folder; the folders that hold them are
+// The FSSpec of a file of the Applications folder; the folders that hold them are
 // looked up once per listing, as there are only a few.
 class ApplicationSpecs {
 public:

@@ -321,7 +321,7 @@ TEST_F(OptionWindowTest, ThePopupOffersTheFinderThenModuleOneAndChoosingSelectsO
     pressOK();
     EXPECT_EQ(sent(),
               std::vector<std::string>{"aevt/odoc " + doc.string() + " usin " + viewer.string()});
-    // Opening goes to the Finder's process with file specifications.
+    // Opening goes to the Finder's process with FSSpecs.
     const toolbox::AppleEvent& open = finder->events().front().event;
     EXPECT_EQ(open.target.descriptorType, toolbox::typeProcessSerialNumber);
     ASSERT_EQ(open.parameters.size(), 2u);

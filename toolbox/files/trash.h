@@ -12,7 +12,7 @@ namespace toolbox {
 // this volume).
 inline constexpr OSErr kNoTrashOnVolumeErr = -123; // wrgVolTypErr
 
-// Moves the object a specification names to the Trash, with its sidecar. The rules of
+// Moves the object an FSSpec names to the Trash, with its sidecar. The rules of
 // FSpDelete hold: a folder goes only when empty (sidecars do not count), a locked file stays
 // (fLckdErr), an alias file (a symbolic link) goes itself, never its target, and a volume
 // root never goes (fBsyErr). kNoTrashOnVolumeErr when the volume has no Trash; any other
