@@ -5,6 +5,7 @@
 #include "editor/core/add_item.h"
 #include "editor/core/item_table.h"
 #include "editor/core/startup.h"
+#include "editor/settings/about_quit_alert.h"
 #include "toolbox/desktop/carbon_events.h"
 #include "toolbox/desktop/controls.h"
 #include "toolbox/desktop/localization.h"
@@ -21,6 +22,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace editor::testing {
 
@@ -120,6 +123,25 @@ void ChooseByTyping(QFileDialog* dialog, const QString& name) {
     ASSERT_NE(nameField, nullptr);
     nameField->setText(name);
     static_cast<QDialog*>(dialog)->accept();
+}
+
+QLabel* AlertLabel() {
+    if (!gAlertWindow) return nullptr;
+    return qobject_cast<QLabel*>(
+        toolbox::GetControlByID(gAlertWindow, {toolbox::FourCC("ZQKO"), 100}));
+}
+
+QString AlertText() {
+    QLabel* label = AlertLabel();
+    return label ? label->text() : QString();
+}
+
+std::vector<std::string> SortedFolderNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace editor::testing

@@ -7,6 +7,7 @@
 #include "toolbox/files/types.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,13 @@ uint32_t Rgb(const QImage& image, int x, int y);
 // Runs action on the next modal window that shows. A modal window still showing ten seconds
 // after the action is a failure, and it is closed so that the test ends instead of hanging.
 void WhenModalShows(std::function<void(QWidget*)> action);
+
+// The text label of the alert sheet up now, or null when none is.
+QLabel* AlertLabel();
+// The alert sheet's text ("" when none is up).
+QString AlertText();
+// The names in a folder, sorted.
+std::vector<std::string> SortedFolderNames(const std::filesystem::path& folder);
 
 // Types name into a file dialog's name field and accepts, as a user does: selectFile leaves a
 // name field that has the focus as it is, so the dialog could go on showing.

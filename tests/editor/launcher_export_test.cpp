@@ -26,8 +26,11 @@
 #include <sys/stat.h>
 
 using namespace editor;
+using editor::testing::AlertLabel;
+using editor::testing::AlertText;
 using editor::testing::ClickCommand;
 using editor::testing::Command;
+using editor::testing::SortedFolderNames;
 using editor::testing::WhenModalShows;
 using velquin::testing::readFile;
 using velquin::testing::ReadSidecarIndependently;
@@ -92,19 +95,6 @@ protected:
             static_cast<QDialog*>(dialog)->accept();
         });
         return title;
-    }
-    QString alertText() {
-        if (!gAlertWindow) return {};
-        auto* label = qobject_cast<QLabel*>(
-            toolbox::GetControlByID(gAlertWindow, {toolbox::FourCC("ZQKO"), 100}));
-        return label ? label->text() : QString();
-    }
-    std::vector<std::string> folderNames() {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
     }
 
     LauncherTemplates templates;
@@ -203,7 +193,7 @@ TEST_F(LauncherExport, AnOldLauncherIsReplacedCompletely) {
     ASSERT_EQ(read->resources.size(), 5u);
     for (const auto& r : read->resources)
         EXPECT_NE(r.type, "STR ");
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"._Launcher", "Launcher"}));
+    EXPECT_EQ(SortedFolderNames(folder), (std::vector<std::string>{"._Launcher", "Launcher"}));
 }
 
 TEST_F(LauncherExport, AFailedWriteKeepsTheOldLauncherAndLeavesNothingBehind) {
@@ -225,7 +215,7 @@ TEST_F(LauncherExport, AFailedWriteKeepsTheOldLauncherAndLeavesNothingBehind) {
     EXPECT_EQ(WriteLauncher(inGone, templates, {}), toolbox::dirNFErr);
     EXPECT_EQ(FileBytes(path), oldData);
     EXPECT_EQ(FileBytes(Sidecar(path)), oldSidecar);
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"._Launcher", "Launcher"}));
+    EXPECT_EQ(SortedFolderNames(folder), (std::vector<std::string>{"._Launcher", "Launcher"}));
 }
 
 TEST_F(LauncherExport, WhatAlreadyHasTheNameDecidesTheOutcome) {
@@ -247,7 +237,8 @@ TEST_F(LauncherExport, WhatAlreadyHasTheNameDecidesTheOutcome) {
     ASSERT_EQ(toolbox::FSSpecFromPath((folder / "Folder").string(), folderSpec), toolbox::noErr);
     EXPECT_EQ(WriteLauncher(folderSpec, templates, {}), toolbox::dupFNErr);
     EXPECT_TRUE(fs::is_directory(folder / "Folder" / "inside"));
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"._Linked", "Folder", "Linked", "Locked"}));
+    EXPECT_EQ(SortedFolderNames(folder),
+              (std::vector<std::string>{"._Linked", "Folder", "Linked", "Locked"}));
 }
 
 // ---- The command --------------------------------------------------------------------------------
@@ -263,7 +254,7 @@ TEST_F(LauncherExport, TheCommandExportsTheListShownThroughTheSaveDialog) {
     EXPECT_EQ(gAlertWindow, nullptr);
 
     const auto read = ReadSidecarIndependently(FileBytes(Sidecar(folder / "My Tools")));
-    ASSERT_TRUE(read) << ::testing::PrintToString(folderNames());
+    ASSERT_TRUE(read) << ::testing::PrintToString(SortedFolderNames(folder));
     ASSERT_EQ(read->resources.size(), 5u);
     std::vector<common::ItemData> shown;
     for (int i = 0; i < gTotalItem; ++i)
@@ -281,7 +272,7 @@ TEST_F(LauncherExport, ACancelledDialogWritesNothing) {
     Command("BUI1");
     answerDialog("");
     Command("BUI2");
-    EXPECT_TRUE(folderNames().empty());
+    EXPECT_TRUE(SortedFolderNames(folder).empty());
     EXPECT_FALSE(gOtherWindowOpen);
     EXPECT_EQ(gAlertWindow, nullptr);
 }
@@ -292,11 +283,10 @@ TEST_F(LauncherExport, FailuresAreShownAndWriteNothing) {
     SetEditorResourceFilePath((tempHome.root() / "missing.rsrc").string());
     answerDialog("Launcher");
     Command("BUI2");
-    EXPECT_TRUE(alertText().contains("templates")) << alertText().toStdString();
-    EXPECT_TRUE(folderNames().empty());
+    EXPECT_TRUE(AlertText().contains("templates")) << AlertText().toStdString();
+    EXPECT_TRUE(SortedFolderNames(folder).empty());
     // Every failure's text fits the sheet whole, in every language.
-    auto* label = qobject_cast<QLabel*>(
-        toolbox::GetControlByID(gAlertWindow, {toolbox::FourCC("ZQKO"), 100}));
+    QLabel* label = AlertLabel();
     ASSERT_NE(label, nullptr);
     for (const char* language : {"en", "fr", "de"}) {
         ASSERT_TRUE(toolbox::InstallLocalization(QString::fromLatin1(language)));
@@ -321,8 +311,8 @@ TEST_F(LauncherExport, FailuresAreShownAndWriteNothing) {
         velquin::testing::FileSizeCap full(1000);
         Command("BUI2");
     }
-    EXPECT_TRUE(alertText().contains("disk is full")) << alertText().toStdString();
-    EXPECT_TRUE(folderNames().empty());
+    EXPECT_TRUE(AlertText().contains("disk is full")) << AlertText().toStdString();
+    EXPECT_TRUE(SortedFolderNames(folder).empty());
 }
 
 } // namespace

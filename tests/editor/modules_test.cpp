@@ -31,6 +31,7 @@
 #include <sys/stat.h>
 
 using namespace editor;
+using editor::testing::AlertText;
 using editor::testing::ClickCommand;
 using editor::testing::Command;
 using editor::testing::ListFileBytes;
@@ -394,12 +395,6 @@ protected:
         std::filesystem::remove_all(tempHome.preferences());
         velquin::testing::writeFile(tempHome.preferences(), "not a folder");
     }
-    QString alertText() {
-        if (!gAlertWindow) return {};
-        auto* label =
-            qobject_cast<QLabel*>(toolbox::GetControlByID(gAlertWindow, {"ZQKO"_4cc, 100}));
-        return label ? label->text() : QString();
-    }
 };
 
 TEST_F(FailedSave, SaveReportsTheErrorAndKeepsTheListChanged) {
@@ -407,8 +402,8 @@ TEST_F(FailedSave, SaveReportsTheErrorAndKeepsTheListChanged) {
     EXPECT_TRUE(gNeedUpdate);
     Command("SAVE");
     EXPECT_TRUE(gNeedUpdate);
-    EXPECT_TRUE(alertText().startsWith("The list could not be saved."))
-        << alertText().toStdString();
+    EXPECT_TRUE(AlertText().startsWith("The list could not be saved."))
+        << AlertText().toStdString();
     EXPECT_TRUE(gOtherWindowOpen);
     ClickCommand(gAlertWindow, "cLos");
     EXPECT_EQ(gAlertWindow, nullptr);
@@ -423,7 +418,7 @@ TEST_F(FailedSave, ASwitchWhoseSaveFailedStaysOnTheList) {
     EXPECT_EQ(title(), "Velquin Setting");
     EXPECT_EQ(rowNames(), (std::vector<QString>{"f0", "f1"}));
     EXPECT_TRUE(gNeedUpdate);
-    EXPECT_TRUE(alertText().startsWith("The list could not be saved."));
+    EXPECT_TRUE(AlertText().startsWith("The list could not be saved."));
 }
 
 } // namespace

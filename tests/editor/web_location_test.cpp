@@ -32,9 +32,12 @@
 #include <map>
 
 using namespace editor;
+using editor::testing::AlertLabel;
+using editor::testing::AlertText;
 using editor::testing::ChooseByTyping;
 using editor::testing::ClickCommand;
 using editor::testing::Command;
+using editor::testing::SortedFolderNames;
 using editor::testing::WhenModalShows;
 using velquin::testing::readFile;
 using velquin::testing::ReadSidecarIndependently;
@@ -125,19 +128,6 @@ protected:
         // The dialog is gone; only an alert sheet may still be open.
         EXPECT_EQ(gOtherWindowOpen, gAlertWindow != nullptr);
         return seen;
-    }
-    QString alertText() {
-        if (!gAlertWindow) return {};
-        auto* label = qobject_cast<QLabel*>(
-            toolbox::GetControlByID(gAlertWindow, {toolbox::FourCC("ZQKO"), 100}));
-        return label ? label->text() : QString();
-    }
-    std::vector<std::string> folderNames() {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
     }
     // The three resources of a location file as another program reads them, with the file's
     // type; fails the test when the layout is not exactly that of a location.
@@ -261,7 +251,7 @@ TEST_F(WebLocation, TheDialogWritesTheLocationOfTheKindChosen) {
 TEST_F(WebLocation, TheKindIsRememberedAfterACancelAndTheDialogOpensWhereItWasLeft) {
     auto seen = run({.kind = kMailLocation, .cancel = true});
     EXPECT_TRUE(seen->webChecked); // the first use opens with web
-    EXPECT_TRUE(folderNames().empty());
+    EXPECT_TRUE(SortedFolderNames(folder).empty());
     EXPECT_EQ(gSaveItem, kMailLocation);
     EXPECT_EQ(gAlertWindow, nullptr);
 
@@ -273,7 +263,7 @@ TEST_F(WebLocation, TheKindIsRememberedAfterACancelAndTheDialogOpensWhereItWasLe
     // Back to web: the proposed name follows.
     seen = run({.kind = kWebLocation, .cancel = true});
     EXPECT_EQ(seen->proposedName, "Web Location");
-    EXPECT_TRUE(folderNames().empty());
+    EXPECT_TRUE(SortedFolderNames(folder).empty());
     EXPECT_EQ(gTotalItem, 0);
 }
 
@@ -281,8 +271,8 @@ TEST_F(WebLocation, AnEmptyAddressShowsTheAlertAndWritesNothing) {
     for (const char* typed : {"", "   "}) {
         SCOPED_TRACE(typed);
         run({.address = typed});
-        EXPECT_EQ(alertText(), "Please enter a web or mail address.");
-        EXPECT_TRUE(folderNames().empty());
+        EXPECT_EQ(AlertText(), "Please enter a web or mail address.");
+        EXPECT_TRUE(SortedFolderNames(folder).empty());
         EXPECT_EQ(gTotalItem, 0);
         EXPECT_EQ(gWebName, std::nullopt);
         ClickCommand(gAlertWindow, "cLos");
@@ -311,7 +301,8 @@ TEST_F(WebLocation, ReplacingAFileLeavesExactlyOneOfEachResource) {
     std::string type;
     EXPECT_EQ(readLocation(path, &type), "http://example.org/new");
     EXPECT_EQ(type, "ilht");
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"._Web Location", "Web Location"}));
+    EXPECT_EQ(SortedFolderNames(folder),
+              (std::vector<std::string>{"._Web Location", "Web Location"}));
     EXPECT_EQ(gTotalItem, 1);
 }
 
@@ -327,9 +318,10 @@ TEST_F(WebLocation, AFailedWriteKeepsTheOldFileAddsNoRowAndIsShown) {
         velquin::testing::FileSizeCap full(64); // the sidecar is longer
         Command("NEWW");
     }
-    EXPECT_TRUE(alertText().contains("disk is full")) << alertText().toStdString();
+    EXPECT_TRUE(AlertText().contains("disk is full")) << AlertText().toStdString();
     EXPECT_EQ(readFile(Sidecar(path)), oldSidecar);
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"._Web Location", "Web Location"}));
+    EXPECT_EQ(SortedFolderNames(folder),
+              (std::vector<std::string>{"._Web Location", "Web Location"}));
     EXPECT_EQ(gTotalItem, 0);
     ClickCommand(gAlertWindow, "cLos");
 
@@ -337,13 +329,12 @@ TEST_F(WebLocation, AFailedWriteKeepsTheOldFileAddsNoRowAndIsShown) {
     const fs::path locked = writeFile(folder / "Locked", "mine");
     fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
     run({.kind = kWebLocation, .address = "new.example", .name = "Locked", .confirmReplace = true});
-    EXPECT_TRUE(alertText().contains("cannot be written")) << alertText().toStdString();
+    EXPECT_TRUE(AlertText().contains("cannot be written")) << AlertText().toStdString();
     EXPECT_EQ(readFile(locked), "mine");
     EXPECT_EQ(gTotalItem, 0);
 
     // Every text of the alert fits the sheet whole, in every language.
-    auto* label = qobject_cast<QLabel*>(
-        toolbox::GetControlByID(gAlertWindow, {toolbox::FourCC("ZQKO"), 100}));
+    QLabel* label = AlertLabel();
     ASSERT_NE(label, nullptr);
     for (const char* language : {"en", "fr", "de"}) {
         ASSERT_TRUE(toolbox::InstallLocalization(QString::fromLatin1(language)));
