@@ -20,6 +20,8 @@
 //
 // Goal: Applications300 within 1.5x of the bare listing.
 
+#include "menu_bench_main.h"
+
 #include "menu/menu_entries.h"
 #include "menu/velquin.h"
 #include "toolbox/desktop/application_entries.h"
@@ -268,15 +270,8 @@ BENCHMARK(BareReaddirMenu300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Readdir300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    MakeFixture();
-    QApplication app(argc, argv);
-    menu::awakeFromNib(menu::TrayMode::None, QStringLiteral("none"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    menu::ShutDownMenu();
-    std::error_code ec;
-    fs::remove_all(gRoot, ec);
-    return 0;
+    return RunMenuBenchmarks(argc, argv, [] {
+        MakeFixture();
+        return gRoot;
+    });
 }

@@ -48,6 +48,7 @@
 #include <QMenu>
 #include <QMimeDatabase>
 
+#include "menu_bench_main.h"
 #include "setup_check.h"
 
 #include <benchmark/benchmark.h>
@@ -432,15 +433,8 @@ BENCHMARK(BareTopLevel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(TopLevelWithTenDeadItems)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    MakeFixture();
-    QApplication app(argc, argv);
-    menu::awakeFromNib(menu::TrayMode::None, QStringLiteral("none"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    menu::ShutDownMenu();
-    std::error_code ec;
-    fs::remove_all(gRoot, ec);
-    return 0;
+    return RunMenuBenchmarks(argc, argv, [] {
+        MakeFixture();
+        return gRoot;
+    });
 }
