@@ -254,11 +254,11 @@ std::vector<ApplicationEntry> ListApplicationEntries(const std::vector<std::stri
     listed.reserve(found.size());
     sortKeys.reserve(found.size());
     for (auto& [id, file] : found) {
-        const std::string path = file.path;
-        const std::optional<EntrySummary> summary = SummaryOf(path, file.st, keys, gKept, fresh);
+        const std::optional<EntrySummary> summary =
+            SummaryOf(file.path, file.st, keys, gKept, fresh);
         if (!summary || !Shown(*summary, desktops)) continue;
-        std::string name = summary->name.empty() ? PathLeaf(path) : summary->name;
-        KeptEntry& kept = fresh.at(path);
+        std::string name = summary->name.empty() ? PathLeaf(file.path) : summary->name;
+        KeptEntry& kept = fresh.at(file.path); // SummaryOf keeps every file it gives a summary of
         if (!kept.nameKey)
             kept.nameKey = collator.sortKey(QString::fromUtf8(name.data(), qsizetype(name.size())));
         sortKeys.push_back(&*kept.nameKey);
