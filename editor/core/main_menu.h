@@ -5,10 +5,6 @@
 
 #include "toolbox/desktop/ui_types.h"
 
-#include <algorithm>
-#include <array>
-#include <iterator>
-
 namespace editor::main_menu {
 
 inline constexpr toolbox::MenuItemIndex kWholeMenu = 0;
@@ -54,15 +50,5 @@ inline constexpr toolbox::MenuCommand kModuleIconItems[] = {
 inline constexpr toolbox::MenuCommand kChoosableModuleParents[] = {
     toolbox::FourCC("LMOD"), toolbox::FourCC("FMOD"), toolbox::FourCC("5MOD"),
     toolbox::FourCC("6MOD"), toolbox::FourCC("8MOD"), toolbox::FourCC("7MOD")};
-
-// The commands whose windows are not built yet (none now). Their items stay disabled whatever
-// else enables the menus, so that no enabled item does nothing; a command that gains a menu
-// item before its window is built goes here until it is.
-inline constexpr std::array<toolbox::MenuCommand, 0> kCommandsNotBuilt{};
-
-constexpr bool IsCommandBuilt(toolbox::MenuCommand command) {
-    return std::find(std::begin(kCommandsNotBuilt), std::end(kCommandsNotBuilt), command) ==
-           std::end(kCommandsNotBuilt);
-}
 
 } // namespace editor::main_menu

@@ -84,12 +84,6 @@ void DisableUnusedMenu() {
     enableCommand("ADDS"_4cc, !full);
 }
 
-void DisableCommandsNotBuilt() {
-    if (!gMenuBar) return;
-    for (toolbox::MenuCommand command : main_menu::kCommandsNotBuilt)
-        toolbox::DisableMenuCommand(gMenuBar, command);
-}
-
 bool DoMainWindowCommand(toolbox::MenuCommand command) {
     if (DoEditCommand(command)) return true;
     if (const int16_t module = common::ModuleForCommand(command)) {

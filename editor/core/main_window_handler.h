@@ -16,9 +16,6 @@ toolbox::OSStatus MainWindowEventHandler(const toolbox::Event& event);
 // Items 4, 7, 9 and 10 of the list menu follow the selection; item 7 also needs a file item.
 void DisableUnusedMenu();
 
-// Disables the items of every command whose window is not built yet.
-void DisableCommandsNotBuilt();
-
 // The 0.04-second timer: keeps a drag-reorder going while the mouse is held still.
 void TimerProc();
 

@@ -35,7 +35,7 @@ void SetExportEntryEnabled(bool enabled) {
     if (!gMenuBar || toolbox::GetIndMenuItemWithCommandID(gMenuBar, main_menu::kLauncherMenu, 1,
                                                           &menu, &index) != toolbox::noErr)
         return;
-    if (enabled && main_menu::IsCommandBuilt(toolbox::FourCC("BUI2")))
+    if (enabled)
         toolbox::EnableMenuItem(menu, main_menu::kExportLauncherItem);
     else
         toolbox::DisableMenuItem(menu, main_menu::kExportLauncherItem);

@@ -64,7 +64,6 @@ bool InitMainEngine() {
 
     // 4.
     DisableUnusedMenu();
-    DisableCommandsNotBuilt();
 
     // 5. The main window, still hidden; its menu bar goes with it.
     toolbox::WindowRef window = nullptr;

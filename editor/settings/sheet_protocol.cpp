@@ -69,7 +69,6 @@ void ChangeMenuState(int16_t mode) {
     }
     SetMainButtonsEnabled(enable);
     if (enable && gKey.module != common::kLauncherModule) SetExportEntryEnabled(false);
-    DisableCommandsNotBuilt();
 }
 
 void CenterWindow(toolbox::WindowRef window) {

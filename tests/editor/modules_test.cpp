@@ -47,10 +47,8 @@ protected:
         EXPECT_NE(menu, nullptr);
         return menu && toolbox::IsMenuItemEnabled(menu, main_menu::kExportLauncherItem);
     }
-    // The export entry is enabled in module 7 only, once the export is built.
-    static bool exportExpected(bool inLauncherModule) {
-        return inLauncherModule && main_menu::IsCommandBuilt(toolbox::FourCC("BUI2"));
-    }
+    // The export entry is enabled in module 7 only.
+    static bool exportExpected(bool inLauncherModule) { return inLauncherModule; }
     std::string title() { return toolbox::GetWindowTitle(gMainWindow); }
     // Answers the next save prompt by clicking the button with command; returns its text.
     std::shared_ptr<QString> answerPrompt(std::string code) {

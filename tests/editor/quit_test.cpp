@@ -260,38 +260,33 @@ TEST_F(MenuStates, AnotherWindowDisablesTheMenusUntilItCloses) {
     EXPECT_TRUE(enabled("ABOT", kAboutItem));
     for (const char* held : {"ADDI", "cut ", "LMOD", "BUI1"})
         EXPECT_TRUE(enabled(held, kWholeMenu)) << held;
-    EXPECT_EQ(toolbox::IsMenuCommandEnabled(gMenuBar, "pref"_4cc),
-              main_menu::IsCommandBuilt("pref"_4cc));
+    EXPECT_TRUE(toolbox::IsMenuCommandEnabled(gMenuBar, "pref"_4cc));
     EXPECT_FALSE(enabled("BUI1", kExportLauncherItem)); // module 1: no export
     EXPECT_EQ(toolbox::GetWindowTitle(gMainWindow), title);
 
     Command("BUI1");
     ChangeMenuState(1);
     ChangeMenuState(2);
-    // Module 7 keeps it, once the export is built.
-    EXPECT_EQ(enabled("BUI1", kExportLauncherItem), IsCommandBuilt("BUI2"_4cc));
+    // Module 7 keeps it.
+    EXPECT_TRUE(enabled("BUI1", kExportLauncherItem));
 }
 
-// No menu item is an enabled command that does nothing: the windows not built yet keep their
-// items disabled at start-up, after another window closes and in the launcher module.
-TEST_F(MenuStates, CommandsOfWindowsNotBuiltStayDisabled) {
-    const auto expectDisabled = [](const char* when) {
-        for (toolbox::MenuCommand c : main_menu::kCommandsNotBuilt)
-            EXPECT_FALSE(toolbox::IsMenuCommandEnabled(gMenuBar, c))
-                << toolbox::FourCCToString(c) << " " << when;
-        // Built commands stay enabled beside them.
+// The commands that open windows stay enabled at start-up, after another window closes and in
+// the launcher module.
+TEST_F(MenuStates, CommandsThatOpenWindowsStayEnabled) {
+    const auto expectEnabled = [](const char* when) {
         for (const char* built : {"ADDI", "NEWW", "AMOD"})
             EXPECT_TRUE(toolbox::IsMenuCommandEnabled(gMenuBar, toolbox::FourCCFromString(built)))
                 << built << " " << when;
     };
-    expectDisabled("at start-up");
+    expectEnabled("at start-up");
     Command("ABOT");
     ClickCommand(gAboutWindow, "cLos");
-    expectDisabled("after the about window closed");
+    expectEnabled("after the about window closed");
     Command("BUI1");
     ChangeMenuState(1);
     ChangeMenuState(2);
-    expectDisabled("in the launcher module");
+    expectEnabled("in the launcher module");
 }
 
 TEST_F(MenuStates, EveryMenuItemAndButtonHasAText) {
